@@ -2,6 +2,7 @@
 // Program-wide state shared by all windows, under the names used throughout
 // the program. Touched only from the GUI thread.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,11 @@ struct AppState {
 
     // The command line (argument 0 is the program file).
     QStringList Arguments;
+    // Card pictures whose fetch failed in this run, by card Id: they are not
+    // fetched again until the next run. The failure is told to the user once
+    // a run; later failures show the placeholder without a message.
+    QSet<QString> FailedPictureIds;
+    bool PictureFailureTold = false;
 };
 
 AppState &App();

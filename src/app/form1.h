@@ -55,7 +55,9 @@ public:
     QAction *MenuItemSB = nullptr;                // "Sideboard"
 
     // Card details
-    void ToonKaartDetails(const QString &id);
+    // `entry`, when given, is the catalogue index of the card meant: the
+    // halves of split and flip cards share one Id, which alone finds the first.
+    void ToonKaartDetails(const QString &id, int entry = 0);
     void BrowseTo(const QString &url);
     // Card pages of the database grid's current card (its context menu).
     void MenuItem4Click();   // Search Card at the Gatherer

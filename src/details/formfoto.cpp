@@ -57,11 +57,11 @@ TFormFoto::TFormFoto(QWidget *parent) : TToolWindow(fotoTraits(), parent)
     ImagePrinter = makeImage(QStringLiteral("ImagePrinter"), 18, 18);
     ImagePrinter->move(186, 6);
     ImagePrinter->setPixmap(printerPicture());
-    ImagePrinter->setToolTip(QStringLiteral("Print card details"));
+    setPrinterWired(false);
     ImageSubMenu->setToolTip(QStringLiteral("Windows"));
     ImageMinimizeDetails = minimizePicture();   // made by the tool-window base
     ImageMinimizeDetails->setToolTip(QStringLiteral("Minimize"));
-    for (QLabel *l : {ImagePrinter, ImageSubMenu, ImageMinimizeDetails})
+    for (QLabel *l : {ImageSubMenu, ImageMinimizeDetails})
         l->setCursor(Qt::PointingHandCursor);
 
     // The picture area: a white sunken panel whose caption shows through
@@ -223,6 +223,19 @@ void TFormFoto::layoutDetails()
 void TFormFoto::ImageCardPictureChanged()
 {
     resize(width(), ListBox1->y() + ListBox1->height() + 8);
+}
+
+void TFormFoto::setPrinterWired(bool wired)
+{
+    m_printerWired = wired;
+    ImagePrinter->setEnabled(wired);
+    if (wired) {
+        ImagePrinter->setCursor(Qt::PointingHandCursor);
+        ImagePrinter->setToolTip(QStringLiteral("Print card details"));
+    } else {
+        ImagePrinter->unsetCursor();
+        ImagePrinter->setToolTip(QString());
+    }
 }
 
 bool TFormFoto::eventFilter(QObject *watched, QEvent *event)

@@ -55,6 +55,13 @@ public:
     void ImageCardPictureChanged();
     void ImageCardClick() {}
 
+    // Whether the printer picture prints the card's details. Until printing
+    // is wired to it (by whoever connects ImagePrinterClick, which then calls
+    // setPrinterWired(true)) it is shown disabled, without hand cursor or
+    // tooltip: a control that does nothing must not look as if it did.
+    void setPrinterWired(bool wired);
+    bool printerWired() const { return m_printerWired; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -65,4 +72,5 @@ private:
     bool m_stretched = false;
     bool m_layingOut = false;
     bool m_ready = false;   // all components made
+    bool m_printerWired = false;
 };
