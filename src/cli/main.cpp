@@ -46,6 +46,8 @@ int catalogue(const QString &root, QTextStream &out, QTextStream &err)
             ++failed;
             continue;
         }
+        if (!e.result.warning.isEmpty())
+            err << "vellumtrove-cli: " << e.result.warning << "\n";
         out << e.displayForm << '\t' << e.fileForm << '\t' << e.result.cards << '\n';
     }
     out << "total\t" << table.count() << '\n';

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
+#include "config/configfile.h"
 #include "app/formsplash.h"
 #include "config/picturecache.h"
 #include "carddb/setlist.h"
@@ -155,7 +156,7 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         row(0, QStringLiteral("Choose a theme:"), {Combo_Themes, BitBtn2});
         FontSizeSpin = new QSpinBox(sheet);
         FontSizeSpin->setObjectName(QStringLiteral("FontSizeSpin"));
-        FontSizeSpin->setRange(8, 26);
+        FontSizeSpin->setRange(ConfigFile::MinFontSize, ConfigFile::MaxFontSize);
         FontSizeSpin->setValue(16);
         FontSizeSpin->setMinimumWidth(70);
         row(1, QStringLiteral("Row Height:"), {FontSizeSpin});
