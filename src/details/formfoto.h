@@ -54,11 +54,12 @@ public:
     // The window ends 8 pixels below the set list.
     void ImageCardPictureChanged();
     void ImageCardClick() {}
+    // Opens "Print Details" for the card shown.
+    void ImagePrinterClick();
 
-    // Whether the printer picture prints the card's details. Until printing
-    // is wired to it (by whoever connects ImagePrinterClick, which then calls
-    // setPrinterWired(true)) it is shown disabled, without hand cursor or
-    // tooltip: a control that does nothing must not look as if it did.
+    // Whether the printer picture acts (ImagePrinterClick). Switched off it
+    // is shown disabled, without hand cursor or tooltip, and takes no
+    // clicks: a control that does nothing must not look as if it did.
     void setPrinterWired(bool wired);
     bool printerWired() const { return m_printerWired; }
 

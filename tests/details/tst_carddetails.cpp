@@ -624,16 +624,18 @@ void TestCardDetails::failedFetchToldOncePerRun()
 
 void TestCardDetails::printerDoesNotPretend()
 {
+    // Printing is wired: the picture looks like the control it is.
     QLabel *printer = FormFoto->ImagePrinter;
-    QVERIFY(!FormFoto->printerWired());
+    QVERIFY(FormFoto->printerWired());
+    QVERIFY(printer->isEnabled());
+    QCOMPARE(printer->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!printer->toolTip().isEmpty());
+    // Switched off it neither looks nor acts like one.
+    FormFoto->setPrinterWired(false);
     QVERIFY(!printer->isEnabled());
     QVERIFY(printer->toolTip().isEmpty());
     QVERIFY(!printer->testAttribute(Qt::WA_SetCursor));
     FormFoto->setPrinterWired(true);
-    QVERIFY(printer->isEnabled());
-    QCOMPARE(printer->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!printer->toolTip().isEmpty());
-    FormFoto->setPrinterWired(false);
 }
 
 QTEST_MAIN(TestCardDetails)
