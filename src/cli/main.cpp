@@ -8,12 +8,16 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+// Subcommands kept in their own files.
+int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+
 namespace {
 
 int usage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli catalogue DATA_ROOT\n"
            "       vellumtrove-cli search DATA_ROOT TEXT\n"
+           "       vellumtrove-cli collection list|export-csv|import-csv ...  (see: collection help)\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
@@ -88,5 +92,7 @@ int main(int argc, char **argv)
         return catalogue(args.at(2), out, err);
     if (cmd == QLatin1String("search") && args.size() == 4)
         return search(args.at(2), args.at(3), out, err);
+    if (cmd == QLatin1String("collection"))
+        return collectionCommand(args.mid(2), out, err);
     return usage(err);
 }
