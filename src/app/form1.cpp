@@ -360,6 +360,7 @@ void TForm1::fillCollectionTree()
     }
     if (a.AantalVerzamelingen > 0)
         tree->setCurrentItem(tree->topLevelItem(0));
+    FormCollectie->TreeView1Click();
 }
 
 void TForm1::fillDeckTree()

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QAction;
+class QTreeWidgetItem;
 class QPrintDialog;
 class QPrinter;
 
@@ -77,6 +78,30 @@ public:
     QString currentDbGridId() const;
     // Connects the card-page items of PopupMenu1 to their handlers, once each.
     void connectCardPageItems();
+
+    // Collections (src/collections/form1_collection.cpp): the collection
+    // tree's menu PopupMenu2 and "Add to Collection" of PopupMenu1.
+    void MakeCollectionMenu();
+    void MenuItem5Click();                    // New Collection
+    void MenuItemRenameCollectionClick();
+    void MenuItemDeleteCollectieClick();      // Remove Collection
+    void MenuItem11Click();                   // Import Collection
+    void MenuItem14Click();                   // Export to Excel format
+    void MenuItem15Click();                   // Export to CSV format
+    void DeleteNode(QTreeWidgetItem *node);
+    void MenuItemAddToCollectionClick();
+    void AddKaartToVerzameling(const QString &id);
+    bool HerschrijfVerzameling();
+    QAction *MenuItem5 = nullptr;
+    QAction *MenuItemRenameCollection = nullptr;
+    QAction *MenuItem11 = nullptr;
+    QAction *MenuItem12 = nullptr;            // "Export to" (its menu(): the two below)
+    QAction *MenuItem14 = nullptr;
+    QAction *MenuItem15 = nullptr;
+    QAction *MenuItemDeleteCollectie = nullptr;
+    QAction *MenuItem8 = nullptr;             // "Print Collection"
+    // Opens a card page in the browser and lets the browser come to the front.
+    void OpenCardPage(const QString &address);
 
     // Messages
     void ShowMeWarning(const QString &title, const QString &text, const QString &caption1,

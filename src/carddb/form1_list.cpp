@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 
+#include "app/appstate.h"
 #include "app/forms.h"
 #include "app/formsplash.h"
 #include "app/widgetstringgrid.h"
@@ -159,9 +160,10 @@ void TForm1::MakeDatabaseMenu()
     MenuItemReloadCards = item(m, "MenuItemReloadCards", QStringLiteral("Reload Cards"));
     connect(MenuItemReloadCards, &QAction::triggered, this, &TForm1::MenuItemReloadCardsClick);
     m->addSeparator();
-    // Disabled until the loaded collection can take cards.
+    // Enabled, and captioned with its name, while a collection is loaded.
     MenuItemAddToCollection = item(m, "MenuItemAddToCollection", QStringLiteral("Add to Collection"));
-    MenuItemAddToCollection->setEnabled(false);
+    MenuItemAddToCollection->setEnabled(!App().GeladenVerzameling.isEmpty());
+    connect(MenuItemAddToCollection, &QAction::triggered, this, &TForm1::MenuItemAddToCollectionClick);
     m->addSeparator();
     MenuItem4 = item(m, "MenuItem4", QStringLiteral("Search Card at the Gatherer"));
     MenuItem3 = item(m, "MenuItem3", QStringLiteral("Search Card at NederMagic"));

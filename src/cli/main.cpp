@@ -10,6 +10,8 @@
 #include <QTextStream>
 
 int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+// Subcommands kept in their own files.
+int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 
 namespace {
 
@@ -19,6 +21,7 @@ int usage(QTextStream &err)
            "       vellumtrove-cli search DATA_ROOT TEXT\n"
            "       vellumtrove-cli deck show|import|export ...   (vellumtrove-cli deck for details)\n"
            "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
+           "       vellumtrove-cli collection list|export-csv|import-csv ...  (see: collection help)\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
@@ -99,5 +102,7 @@ int main(int argc, char **argv)
         return deckCommand(args.mid(2), out, err);
     if (cmd == QLatin1String("import-mtgjson") && args.size() >= 4)
         return importMtgJson(args.mid(2), out, err);
+    if (cmd == QLatin1String("collection"))
+        return collectionCommand(args.mid(2), out, err);
     return usage(err);
 }

@@ -215,6 +215,11 @@ void TForm1::ToonKaartDetails(const QString &id, int entry)
     ProcessMessages();
 }
 
+void TForm1::OpenCardPage(const QString &address)
+{
+    openCardPage(address);
+}
+
 void TForm1::BrowseTo(const QString &url)
 {
     Browser::open(url);
