@@ -311,6 +311,8 @@ void TForm1::KaartenLaden()
     for (const auto &e : entries) {
         if (!e.result.ok)
             m_setFileProblems << e.result.error;
+        if (!e.result.warning.isEmpty())
+            m_setFileProblems << e.result.warning;
         if (!e.result.lastEdition.isEmpty())
             editions << e.result.lastEdition;
     }
@@ -328,6 +330,8 @@ void TForm1::AddToKaarten(const QString &fileForm)
     const SetFile::ReadResult r = SetFile::readFile(path, c.Kaarten, c.Kaart);
     if (!r.ok)
         m_setFileProblems << r.error;
+    if (!r.warning.isEmpty())
+        m_setFileProblems << r.warning;
     if (!r.lastEdition.isEmpty())
         addToSetSearch(r.lastEdition);
 }

@@ -125,6 +125,11 @@ public:
     QMenu *PopupMenu1 = nullptr;   // context menu of the database grid
     QMenu *PopupMenu2 = nullptr;   // context menu of the collection grid
 
+    // "Import card data...": set files from a chosen MTGJSON file, then the
+    // catalogue read again (src/update/form1_import.cpp).
+    void ImportCardData();
+    void ReloadCatalogue();
+
     // Problems met while reading the set files at start, one line each.
     QStringList setFileProblems() const { return m_setFileProblems; }
 
