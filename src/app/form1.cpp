@@ -264,6 +264,7 @@ void TForm1::startupFirstShow()
     }
 
     if (QTreeWidgetItem *first = FormDecks->TreeView1->topLevelItem(0)) {
+        FormDecks->TreeView1->expandAll();
         FormDecks->TreeView1->setCurrentItem(first);
         FormDecks->TreeView1Click();
     }
