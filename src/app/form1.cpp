@@ -263,8 +263,10 @@ void TForm1::startupFirstShow()
         p.icon->setVisible(!p.visible);
     }
 
-    if (QTreeWidgetItem *first = FormDecks->TreeView1->topLevelItem(0))
+    if (QTreeWidgetItem *first = FormDecks->TreeView1->topLevelItem(0)) {
         FormDecks->TreeView1->setCurrentItem(first);
+        FormDecks->TreeView1Click();
+    }
 
     if (!m_setFileProblems.isEmpty())
         ShowMeWarning(QStringLiteral("Some card sets could not be read"), m_setFileProblems.join(QLatin1Char('\r')),

@@ -243,6 +243,12 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         BitBtn1 = new QPushButton(QStringLiteral("Check for Updates"), sheet);
         BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
         v->addWidget(BitBtn1, 0, Qt::AlignLeft);
+        ButtonImportCards = new QPushButton(QStringLiteral("Import card data..."), sheet);
+        ButtonImportCards->setObjectName(QStringLiteral("ButtonImportCards"));
+        ButtonImportCards->setToolTip(QStringLiteral("Write the set files from an MTGJSON card data file "
+                                                     "(AllPrintings.json or one file per set)"));
+        v->addWidget(ButtonImportCards, 0, Qt::AlignLeft);
+        connect(ButtonImportCards, &QPushButton::clicked, this, [] { Form1->ImportCardData(); });
         v->addStretch();
     }
 
