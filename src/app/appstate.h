@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-inline const QString ProgramVersion = QStringLiteral("0.16_alpha_release");
+// The program version text, "0.16_alpha_release".
+extern const QString ProgramVersion;
 
 struct AppState {
     // Folders

@@ -109,6 +109,9 @@ public:
 
     // Theme and settings
     void LaadThema();
+    // Unpacks the theme archive `zipPath` into `outputFolder` (the "Theme"
+    // folder) after checking it; empty text on success, else why not.
+    QString UnZipIt(const QString &zipPath, const QString &outputFolder, const QString &themeName);
     void SaveConfig();
     void ReadConfig();
 
