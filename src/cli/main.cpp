@@ -3,10 +3,13 @@
 #include "carddb/card.h"
 #include "carddb/cardlist.h"
 #include "carddb/setfile.h"
+#include "cli/cmd_importmtgjson.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
+
+int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 
 namespace {
 
@@ -14,6 +17,8 @@ int usage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli catalogue DATA_ROOT\n"
            "       vellumtrove-cli search DATA_ROOT TEXT\n"
+           "       vellumtrove-cli deck show|import|export ...   (vellumtrove-cli deck for details)\n"
+           "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
@@ -44,6 +49,8 @@ int catalogue(const QString &root, QTextStream &out, QTextStream &err)
             ++failed;
             continue;
         }
+        if (!e.result.warning.isEmpty())
+            err << "vellumtrove-cli: " << e.result.warning << "\n";
         out << e.displayForm << '\t' << e.fileForm << '\t' << e.result.cards << '\n';
     }
     out << "total\t" << table.count() << '\n';
@@ -88,5 +95,9 @@ int main(int argc, char **argv)
         return catalogue(args.at(2), out, err);
     if (cmd == QLatin1String("search") && args.size() == 4)
         return search(args.at(2), args.at(3), out, err);
+    if (cmd == QLatin1String("deck"))
+        return deckCommand(args.mid(2), out, err);
+    if (cmd == QLatin1String("import-mtgjson") && args.size() >= 4)
+        return importMtgJson(args.mid(2), out, err);
     return usage(err);
 }
