@@ -18,6 +18,7 @@ struct AppState {
     QString Thema = QStringLiteral("Black");
     int FontSize = 18;
     QString GekozenDeck;
+    QString GekozenDeckFull;     // file of the chosen deck, in whichever group
     QString GeladenVerzameling;
     int AantalVerzamelingen = 0;
 

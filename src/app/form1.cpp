@@ -263,8 +263,10 @@ void TForm1::startupFirstShow()
         p.icon->setVisible(!p.visible);
     }
 
-    if (QTreeWidgetItem *first = FormDecks->TreeView1->topLevelItem(0))
+    if (QTreeWidgetItem *first = FormDecks->TreeView1->topLevelItem(0)) {
         FormDecks->TreeView1->setCurrentItem(first);
+        FormDecks->TreeView1Click();
+    }
 
     if (!m_setFileProblems.isEmpty())
         ShowMeWarning(QStringLiteral("Some card sets could not be read"), m_setFileProblems.join(QLatin1Char('\r')),
@@ -308,6 +310,8 @@ void TForm1::KaartenLaden()
     for (const auto &e : entries) {
         if (!e.result.ok)
             m_setFileProblems << e.result.error;
+        if (!e.result.warning.isEmpty())
+            m_setFileProblems << e.result.warning;
         if (!e.result.lastEdition.isEmpty())
             editions << e.result.lastEdition;
     }
@@ -325,6 +329,8 @@ void TForm1::AddToKaarten(const QString &fileForm)
     const SetFile::ReadResult r = SetFile::readFile(path, c.Kaarten, c.Kaart);
     if (!r.ok)
         m_setFileProblems << r.error;
+    if (!r.warning.isEmpty())
+        m_setFileProblems << r.warning;
     if (!r.lastEdition.isEmpty())
         addToSetSearch(r.lastEdition);
 }

@@ -55,6 +55,17 @@ public:
     QAction *MenuItemMain = nullptr;              // "Main Deck"
     QAction *MenuItemSB = nullptr;                // "Sideboard"
 
+    // Decks (src/decks/form1_decks.cpp): the chosen deck of the decks window.
+    // HerschrijfDeck writes it (false after a reported failure); the two Add
+    // functions add one copy of a catalogue card to its main deck or
+    // sideboard and write it; the two handlers are "Main Deck" and
+    // "Sideboard" of the database menu's "Place Card in Deck".
+    bool HerschrijfDeck();
+    bool AddKaartToMainDeck(const QString &name);
+    bool AddKaartToSideBoard(const QString &name);
+    void MenuItemMainClick();
+    void MenuItemSBClick();
+
     // Card details
     void ToonKaartDetails(const QString &id);
     void BrowseTo(const QString &url);
@@ -138,6 +149,11 @@ public:
     QLabel *IcoonFoto = nullptr;
     QMenu *PopupMenu1 = nullptr;   // context menu of the database grid
     QMenu *PopupMenu2 = nullptr;   // context menu of the collection grid
+
+    // "Import card data...": set files from a chosen MTGJSON file, then the
+    // catalogue read again (src/update/form1_import.cpp).
+    void ImportCardData();
+    void ReloadCatalogue();
 
     // Problems met while reading the set files at start, one line each.
     QStringList setFileProblems() const { return m_setFileProblems; }

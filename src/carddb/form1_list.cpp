@@ -164,5 +164,7 @@ void TForm1::MakeDatabaseMenu()
     MenuItemDeck = deck->menuAction();
     MenuItemMain = item(deck, "MenuItemMain", QStringLiteral("Main Deck"));
     MenuItemSB = item(deck, "MenuItemSB", QStringLiteral("Sideboard"));
+    connect(MenuItemMain, &QAction::triggered, this, &TForm1::MenuItemMainClick);
+    connect(MenuItemSB, &QAction::triggered, this, &TForm1::MenuItemSBClick);
     MenuItemDeck->setEnabled(false);
 }

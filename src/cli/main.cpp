@@ -3,12 +3,13 @@
 #include "carddb/card.h"
 #include "carddb/cardlist.h"
 #include "carddb/setfile.h"
+#include "cli/cmd_importmtgjson.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
-// Subcommands kept in their own files.
+int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 
 namespace {
@@ -17,7 +18,9 @@ int usage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli catalogue DATA_ROOT\n"
            "       vellumtrove-cli search DATA_ROOT TEXT\n"
-           "       vellumtrove-cli collection list|export-csv|import-csv ...  (see: collection help)\n"
+           "       vellumtrove-cli deck show|import|export ...   (vellumtrove-cli deck for details)\n"
+           "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
+           "       vellumtrove-cli collection list|export-csv|import-csv ...  (vellumtrove-cli collection for details)\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
@@ -48,6 +51,8 @@ int catalogue(const QString &root, QTextStream &out, QTextStream &err)
             ++failed;
             continue;
         }
+        if (!e.result.warning.isEmpty())
+            err << "vellumtrove-cli: " << e.result.warning << "\n";
         out << e.displayForm << '\t' << e.fileForm << '\t' << e.result.cards << '\n';
     }
     out << "total\t" << table.count() << '\n';
@@ -92,6 +97,10 @@ int main(int argc, char **argv)
         return catalogue(args.at(2), out, err);
     if (cmd == QLatin1String("search") && args.size() == 4)
         return search(args.at(2), args.at(3), out, err);
+    if (cmd == QLatin1String("deck"))
+        return deckCommand(args.mid(2), out, err);
+    if (cmd == QLatin1String("import-mtgjson") && args.size() >= 4)
+        return importMtgJson(args.mid(2), out, err);
     if (cmd == QLatin1String("collection"))
         return collectionCommand(args.mid(2), out, err);
     return usage(err);

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
+#include "config/configfile.h"
 #include "app/formsplash.h"
 #include "config/picturecache.h"
 #include "carddb/setlist.h"
@@ -155,7 +156,7 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         row(0, QStringLiteral("Choose a theme:"), {Combo_Themes, BitBtn2});
         FontSizeSpin = new QSpinBox(sheet);
         FontSizeSpin->setObjectName(QStringLiteral("FontSizeSpin"));
-        FontSizeSpin->setRange(8, 26);
+        FontSizeSpin->setRange(ConfigFile::MinFontSize, ConfigFile::MaxFontSize);
         FontSizeSpin->setValue(16);
         FontSizeSpin->setMinimumWidth(70);
         row(1, QStringLiteral("Row Height:"), {FontSizeSpin});
@@ -242,6 +243,12 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         BitBtn1 = new QPushButton(QStringLiteral("Check for Updates"), sheet);
         BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
         v->addWidget(BitBtn1, 0, Qt::AlignLeft);
+        ButtonImportCards = new QPushButton(QStringLiteral("Import card data..."), sheet);
+        ButtonImportCards->setObjectName(QStringLiteral("ButtonImportCards"));
+        ButtonImportCards->setToolTip(QStringLiteral("Write the set files from an MTGJSON card data file "
+                                                     "(AllPrintings.json or one file per set)"));
+        v->addWidget(ButtonImportCards, 0, Qt::AlignLeft);
+        connect(ButtonImportCards, &QPushButton::clicked, this, [] { Form1->ImportCardData(); });
         v->addStretch();
     }
 

@@ -74,6 +74,7 @@ public:
     // Update (its behaviour comes with the update check)
     QLabel *LB_App = nullptr;
     QPushButton *BitBtn1 = nullptr;
+    QPushButton *ButtonImportCards = nullptr;   // Import card data...
 
     QPushButton *Button3 = nullptr;          // Cancel
     QPushButton *ButtonSave = nullptr;

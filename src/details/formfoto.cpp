@@ -2,8 +2,10 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "details/formprintdetails.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -63,6 +65,7 @@ TFormFoto::TFormFoto(QWidget *parent) : TToolWindow(fotoTraits(), parent)
     ImageMinimizeDetails->setToolTip(QStringLiteral("Minimize"));
     for (QLabel *l : {ImagePrinter, ImageSubMenu, ImageMinimizeDetails})
         l->setCursor(Qt::PointingHandCursor);
+    ImagePrinter->installEventFilter(this);
 
     // The picture area: a white sunken panel whose caption shows through
     // while no picture covers it.
@@ -225,8 +228,25 @@ void TFormFoto::ImageCardPictureChanged()
     resize(width(), ListBox1->y() + ListBox1->height() + 8);
 }
 
+void TFormFoto::ImagePrinterClick()
+{
+    if (FormPrintDetails)
+        FormPrintDetails->exec();
+}
+
 bool TFormFoto::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ImagePrinter) {
+        // A click: released over the picture it was pressed on.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton && ImagePrinter->rect().contains(me->position().toPoint()))
+                ImagePrinterClick();
+        }
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+            event->type() == QEvent::MouseButtonDblClick)
+            return true;
+    }
     // A text label whose font changes takes another height: lay out again.
     if (event->type() == QEvent::FontChange && watched->isWidgetType())
         layoutDetails();

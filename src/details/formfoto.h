@@ -54,6 +54,8 @@ public:
     // The window ends 8 pixels below the set list.
     void ImageCardPictureChanged();
     void ImageCardClick() {}
+    // Opens "Print Details" for the card shown.
+    void ImagePrinterClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
