@@ -5,6 +5,7 @@
 #include "app/widgetstringgrid.h"
 #include "carddb/card.h"
 #include "config/formprefs.h"
+#include "decks/formdecks.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -544,7 +545,20 @@ void TFormCheckDeck::loadBackground()
 
 void TFormCheckDeck::FormShow()
 {
+    // The deck as the decks window shows it: its labels and main-deck grid.
     DeckInput deck;
+    if (FormDecks) {
+        deck.name = FormDecks->LabelDeck->text();
+        deck.cardsDeck = FormDecks->LabelCardsInDeck2->text();
+        deck.cardsSB = FormDecks->LabelCardsInSideboard2->text();
+        const StringGrid *grid = FormDecks->StringGridDeck;
+        deck.rows.reserve(grid->RowCount() - 1);
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            bool ok = false;
+            const qint64 copies = grid->cell(0, r).trimmed().toLongLong(&ok);
+            deck.rows.append({ok ? copies : 0, grid->cell(1, r), grid->cell(2, r), grid->cell(4, r)});
+        }
+    }
     Formats formats;
     if (FormPrefs) {
         formats.constructed = FormPrefs->Check1->isChecked();
