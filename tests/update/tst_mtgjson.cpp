@@ -365,6 +365,8 @@ void TestMtgJson::damagedFileWritesNothing_data()
         << QByteArray(good).replace("\"Other Card\"", "\"Other Card\" oops") << "at byte";
     QTest::newRow("invalid UTF-8")
         << QByteArray(good).replace("Other Card", "Other \xff\xfe Card") << "at byte";
+    QTest::newRow("nested a million levels deep")
+        << "{\"data\": {\"LEA\": {\"cards\": [" + QByteArray(1000000, '[') << "ends too early";
     QTest::newRow("no data object") << QByteArray("{\"meta\": {}, \"cards\": []}") << "no MTGJSON card data";
     QTest::newRow("an array") << QByteArray("[1, 2, 3]") << "no MTGJSON card data";
 }
