@@ -111,6 +111,8 @@ public:
     // The print dialog of the main window and its printer, made on first use.
     QPrintDialog *PrintDialog1();
     QPrinter *Printer();
+    // Prints the loaded collection as a list (src/collections/form1_printcollection.cpp).
+    void PrintCollection(const QString &collectionName);
     // How often closing the main window wrote the settings.
     int saveConfigCount() const { return m_saveConfigCount; }
 
