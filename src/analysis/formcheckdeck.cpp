@@ -495,6 +495,11 @@ void TFormCheckDeck::buildPrint()
     grid->addWidget(panelMore, 1, 0, 1, 2);
     grid->addWidget(BT_Print, 2, 0, 1, 2, Qt::AlignHCenter);
 
+    // Light captions on the dark panel for the usable boxes too (the panel's
+    // style sheet decides their text colour; the Print button keeps its own).
+    for (QWidget *group : {panelArt, panelText, panelMore})
+        group->setStyleSheet(QStringLiteral("QCheckBox, QRadioButton { color: #e6e8eb; }"
+                                            "QCheckBox:disabled, QRadioButton:disabled { color: #8a8f96; }"));
     connect(CB_UseArtwork, &QCheckBox::toggled, this, &TFormCheckDeck::CB_UseArtworkChange);
     for (QRadioButton *r : {RB_Small, RB_Original, RB_ActualSize})
         connect(r, &QRadioButton::toggled, this, &TFormCheckDeck::RB_OriginalChange);
