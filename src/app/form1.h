@@ -145,6 +145,8 @@ public:
     // reaches it by closing the main window.
     void Shutdown();
     bool isClosing() const { return m_closing; }
+    // Prints the loaded collection as a list (src/collections/form1_printcollection.cpp).
+    void PrintCollection(const QString &collectionName);
     // How often closing the main window wrote the settings.
     int saveConfigCount() const { return m_saveConfigCount; }
 

@@ -99,8 +99,8 @@ private slots:
     void uncoloredToggle();
     void reshowStartsAfresh();
     void formatBoxesSteerTheCheck();
-    void printTabDisabled();
     void openedFromDecksWindow();
+    void printTabOptions();
 
 private:
     TestDataRoot *m_root = nullptr;
@@ -265,20 +265,24 @@ void TestCheckDeckWindow::formatBoxesSteerTheCheck()
     QVERIFY(!FormCheckDeck->Memo1->toPlainText().contains("> 100 Card Singleton"));
 }
 
-void TestCheckDeckWindow::printTabDisabled()
+void TestCheckDeckWindow::printTabOptions()
 {
     TFormCheckDeck *w = FormCheckDeck;
     QCOMPARE(w->PageControl1->tabText(2), QString("Print"));
-    // Designed states, all out of use until the report can be printed.
+    // Designed states.
     QVERIFY(w->CB_UseArtwork->isChecked());
     QVERIFY(w->RB_Original->isChecked());
     QVERIFY(!w->RB_Small->isChecked());
     QVERIFY(w->CB_CardDetails->isChecked());
     QVERIFY(!w->CB_ExtendedInfo->isChecked());
     QVERIFY(w->CB_Statistics->isChecked());
+    // Usable where they have an effect on the report; the boxes that add
+    // nothing stay out of use.
     for (QWidget *c : std::initializer_list<QWidget *>{w->CB_UseArtwork, w->RB_Small, w->RB_Original, w->CB_CardName,
-                                                        w->CB_CardDetails, w->CB_ExtendedInfo, w->CB_Statistics,
-                                                        w->CheckBox1, w->CheckBox5, w->BT_Print})
+                                                        w->CB_Statistics, w->BT_Print})
+        QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+    for (QWidget *c : std::initializer_list<QWidget *>{w->CB_CardDetails, w->CB_ExtendedInfo, w->CheckBox1,
+                                                        w->CheckBox5})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
 }
 
