@@ -152,7 +152,7 @@ static void BM_ListAllSets(benchmark::State &state)
             std::vector<int> rows;
             CardList::appendSet(g_cards, s, rows);
             for (int i : rows)
-                CardList::writeRow(grid, ++row, g_cards.at(i), true);
+                CardList::writeRow(grid, ++row, g_cards, i, true);
         }
         grid.setRowCount(row + 1);
         grid.endUpdate();
@@ -239,6 +239,16 @@ static void BM_PaintGridScreen(benchmark::State &state)
 BENCHMARK(BM_PaintGridScreen)->Unit(benchmark::kMillisecond);
 
 // Only the cost cells of that screen: 40 cells of 80 x 22 pixels.
+// A pathological cost (many "}" before one "{"): splitting stays linear.
+static void BM_SplitPathologicalCost(benchmark::State &state)
+{
+    const QString cost = QString(int(state.range(0)), QLatin1Char('}')) + QStringLiteral("{W}");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Mana::splitCost(cost));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SplitPathologicalCost)->RangeMultiplier(8)->Range(50000, 400000)->Complexity()->Unit(benchmark::kMillisecond);
+
 static void BM_PaintCostCells(benchmark::State &state)
 {
     QImage img(80, 22 * 40, QImage::Format_ARGB32_Premultiplied);

@@ -14,6 +14,7 @@
 #include "decks/formdecks.h"
 #include "details/formfoto.h"
 #include "update/download.h"
+#include "update/handover.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -197,19 +198,10 @@ void TForm1::startupFirstShow()
 
     // Command line.
     const QString arg1 = a.Arguments.value(1);
-    const QString arg2 = a.Arguments.value(2);
     const QString iniFile = a.ConfigDir + QStringLiteral("/vellumtrove.ini");
-    if (arg1 == QLatin1String("-updated")) {
-        if (arg2 == ProgramVersion) {
-            Messages::information(QStringLiteral("Vellum Trove"), QStringLiteral("NEW VERSION INSTALLED"));
-            const QString programFile = QFileInfo(a.Arguments.value(0)).fileName();
-            if (!programFile.isEmpty())
-                QFile::remove(a.TempDir + QLatin1Char('/') + programFile);
-            QFile::remove(a.TempDir + QStringLiteral("/update.sh"));
-        } else {
-            Messages::information(QStringLiteral("Vellum Trove"), QStringLiteral("UPDATE FAILED"));
-        }
-    }
+    const QString updated = HandOver::completeAtStart(a.Arguments, ProgramVersion, a.TempDir);
+    if (!updated.isEmpty())
+        Messages::information(QStringLiteral("Vellum Trove"), updated);
     if (arg1 == QLatin1String("-eraseconfig") && QFile::exists(iniFile))
         QFile::remove(iniFile);
     if (arg1 == QLatin1String("-help") || arg1 == QLatin1String("-?"))
@@ -288,8 +280,11 @@ void TForm1::startupFirstShow()
         p.icon->setVisible(!p.visible);
     }
 
-    if (QTreeWidgetItem *first = FormDecks->TreeView1->topLevelItem(0))
+    if (QTreeWidgetItem *first = FormDecks->TreeView1->topLevelItem(0)) {
+        FormDecks->TreeView1->expandAll();
         FormDecks->TreeView1->setCurrentItem(first);
+        FormDecks->TreeView1Click();
+    }
 
     if (!m_setFileProblems.isEmpty())
         ShowMeWarning(QStringLiteral("Some card sets could not be read"), m_setFileProblems.join(QLatin1Char('\r')),
@@ -333,6 +328,8 @@ void TForm1::KaartenLaden()
     for (const auto &e : entries) {
         if (!e.result.ok)
             m_setFileProblems << e.result.error;
+        if (!e.result.warning.isEmpty())
+            m_setFileProblems << e.result.warning;
         if (!e.result.lastEdition.isEmpty())
             editions << e.result.lastEdition;
     }
@@ -350,6 +347,8 @@ void TForm1::AddToKaarten(const QString &fileForm)
     const SetFile::ReadResult r = SetFile::readFile(path, c.Kaarten, c.Kaart);
     if (!r.ok)
         m_setFileProblems << r.error;
+    if (!r.warning.isEmpty())
+        m_setFileProblems << r.warning;
     if (!r.lastEdition.isEmpty())
         addToSetSearch(r.lastEdition);
 }
@@ -381,6 +380,7 @@ void TForm1::fillCollectionTree()
     }
     if (a.AantalVerzamelingen > 0)
         tree->setCurrentItem(tree->topLevelItem(0));
+    FormCollectie->TreeView1Click();
 }
 
 void TForm1::fillDeckTree()

@@ -29,6 +29,9 @@ QStringList splitCost(const QString &cost)
     QStringList out;
     qsizetype pos = 0;                      // start of what is left of the cost
     const qsizetype n = cost.size();
+    // Splitting goes on while a "{" is left: that is, while we have not yet
+    // passed the last one. Found once, so the loop stays linear in the cost.
+    const qsizetype lastOpen = cost.lastIndexOf(QLatin1Char('{'));
     do {
         const qsizetype close = cost.indexOf(QLatin1Char('}'), pos);
         if (close < 0) {
@@ -39,7 +42,7 @@ QStringList splitCost(const QString &cost)
         // A "}" right at the start gives an empty symbol.
         out << (close > pos ? cost.mid(pos + 1, close - pos - 1) : QString());
         pos = close + 1;
-    } while (pos < n && cost.indexOf(QLatin1Char('{'), pos) >= 0);
+    } while (pos < n && pos <= lastOpen);
     return out;
 }
 

@@ -67,7 +67,10 @@ QByteArray valueRule(const QByteArray &line, const QByteArray &tag)
     return v;
 }
 
-QByteArray oracleRule(const QByteArray &line)
+namespace {
+
+// The rules-text rule as a slice of `line` where it can be (see cutValue).
+QByteArray cutOracle(const QByteArray &line)
 {
     constexpr QByteArrayView open("<oracleText>");
     constexpr QByteArrayView close("</oracleText>");
@@ -88,6 +91,15 @@ QByteArray oracleRule(const QByteArray &line)
     QByteArray out(s.constData(), d);
     out.append(s.constData() + d + c, s.size() - d - c);
     return out;
+}
+
+} // namespace
+
+QByteArray oracleRule(const QByteArray &line)
+{
+    QByteArray v = cutOracle(line);
+    v.detach();   // callers may keep it beyond the line's life
+    return v;
 }
 
 QByteArray RemoveXMLtags(const QByteArray &text)
@@ -139,8 +151,11 @@ class LineReader {
 public:
     explicit LineReader(const QByteArray &data) : m_p(data.constData()), m_end(m_p + data.size()) {}
     bool atEnd() const { return m_p >= m_end; }
+    // 1-based number of the line last returned by next().
+    int lineNumber() const { return m_line; }
     QByteArray next()
     {
+        ++m_line;
         const char *start = m_p;
         while (m_p < m_end && *m_p != '\n' && *m_p != '\r')
             ++m_p;
@@ -157,13 +172,14 @@ public:
 private:
     const char *m_p;
     const char *m_end;
+    int m_line = 0;
 };
 
 inline QString text(const QByteArray &b) { return QString::fromUtf8(b); }
 
 } // namespace
 
-int readBytes(const QByteArray &data, CardTable &table, TKaart &current)
+int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines)
 {
     constexpr QByteArrayView mcTag("<mc>");
     constexpr QByteArrayView artistTag("<artist>");
@@ -183,12 +199,19 @@ int readBytes(const QByteArray &data, CardTable &table, TKaart &current)
         k.Id = text(cutValue(in.next(), "<id>"));
         k.Name = text(RemoveXMLtags(cutValue(in.next(), "<name>")));
         k.Cost = text(cutValue(in.next(), "<cost>"));
+        if (k.Cost.size() > MaxCostLength) {
+            // No real cost comes near this; such a line is damage, and
+            // drawing it would stall every repaint of the grids.
+            k.Cost.clear();
+            if (damagedLines)
+                damagedLines->append(in.lineNumber());
+        }
         k.CardType = text(cutValue(in.next(), "<type>"));
         k.Power = text(cutValue(in.next(), "<power>"));
         k.Toughness = text(cutValue(in.next(), "<toughness>"));
         k.Edition = text(RemoveXMLtags(cutValue(in.next(), "<edition>")));
         k.Rarity = text(cutValue(in.next(), "<rarity>"));
-        k.OracleText = text(RemoveXMLtags(oracleRule(in.next())));
+        k.OracleText = text(RemoveXMLtags(cutOracle(in.next())));
         if (k.OracleText.size() < 2)
             k.OracleText.clear();
         QByteArray line = in.next();
@@ -215,18 +238,40 @@ ReadResult readFile(const QString &path, CardTable &table, TKaart &current)
     if (!f.exists())
         return r;
     r.found = true;
+    const QString name = QFileInfo(path).fileName();
+    // Only plain files: a link to a device or a pipe would be read for ever
+    // or block the start.
+    if (!QFileInfo(path).isFile()) {
+        r.ok = false;
+        r.error = QStringLiteral("Cannot read %1: not a plain file").arg(name);
+        return r;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         r.ok = false;
-        r.error = QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), f.errorString());
+        r.error = QStringLiteral("Cannot read %1: %2").arg(name, f.errorString());
         return r;
     }
-    const QByteArray data = f.readAll();
+    const QByteArray data = f.read(MaxFileSize + 1);
     if (f.error() != QFileDevice::NoError) {
         r.ok = false;
-        r.error = QStringLiteral("Cannot read %1: %2").arg(QFileInfo(path).fileName(), f.errorString());
+        r.error = QStringLiteral("Cannot read %1: %2").arg(name, f.errorString());
         return r;
     }
-    r.cards = readBytes(data, table, current);
+    if (data.size() > MaxFileSize) {
+        r.ok = false;
+        r.error = QStringLiteral("Cannot read %1: larger than %2 MB, no set file is that large")
+                      .arg(name).arg(MaxFileSize >> 20);
+        return r;
+    }
+    QList<int> damaged;
+    r.cards = readBytes(data, table, current, &damaged);
+    if (!damaged.isEmpty()) {
+        QStringList lines;
+        for (int n : damaged.mid(0, 5))
+            lines << QString::number(n);
+        r.warning = QStringLiteral("%1: damaged cost on line %2, read as no cost")
+                        .arg(name, lines.join(QStringLiteral(", ")) + (damaged.size() > 5 ? QStringLiteral(" ...") : QString()));
+    }
     if (r.cards > 0)
         r.lastEdition = current.Edition;
     return r;

@@ -9,6 +9,7 @@
 #include "carddb/card.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -22,10 +23,16 @@ QByteArray oracleRule(const QByteArray &line);
 QByteArray RemoveXMLtags(const QByteArray &text);
 QString RemoveXMLtags(const QString &text);
 
+// A cost line longer than this is damage: the cost is read as empty.
+constexpr int MaxCostLength = 1000;
+// No set file comes near this size; a larger file is refused.
+constexpr qint64 MaxFileSize = qint64(64) << 20;
+
 struct ReadResult {
     bool found = false;      // the file exists
     bool ok = true;          // the file could be read
     QString error;           // why it could not, for the user
+    QString warning;         // damaged lines in a file that was read, for the user
     int cards = 0;           // cards appended
     QString lastEdition;     // Edition of the last card read, empty without cards
 };
@@ -33,8 +40,9 @@ struct ReadResult {
 // Appends the cards of the set file `path` to `table`. `current` receives the
 // card being assembled and keeps the last one read.
 ReadResult readFile(const QString &path, CardTable &table, TKaart &current);
-// Same, on bytes already in memory.
-int readBytes(const QByteArray &data, CardTable &table, TKaart &current);
+// Same, on bytes already in memory; returns the cards appended.
+// `damagedLines` receives the numbers of lines read as damaged.
+int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines = nullptr);
 
 struct CatalogueEntry {
     QString displayForm;

@@ -1,6 +1,7 @@
 #include "config/configfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -179,7 +180,9 @@ public:
         if (raw.endsWith('\r'))
             raw.chop(1);
         // Written as UTF-8; older single-byte files are taken as Latin-1.
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        // Stateless, so a sequence cut off at the line's end is an error
+        // too instead of being held back as pending input.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         QString text = utf8.decode(raw);
         if (utf8.hasError())
             text = QString::fromLatin1(raw);
@@ -315,7 +318,7 @@ ReadResult parse(const QByteArray &bytes, const Settings &current)
         if (in.take(&l) && l != QLatin1String("0")) {
             bool ok = false;
             const int n = l.toInt(&ok);
-            if (ok && n > 0)
+            if (ok && n >= MinFontSize && n <= MaxFontSize)
                 s.FontSize = n;
             else
                 in.bad(l, QStringLiteral("a font size"));
@@ -337,7 +340,7 @@ ReadResult parse(const QByteArray &bytes, const Settings &current)
         if (in.take(&l)) {
             bool ok = false;
             const int n = l.toInt(&ok);
-            if (l == QLatin1String("0"))
+            if (ok && n == 0)   // "0", "00", "-0": the column would be invisible
                 s.DBColumns[11] = IllustratorFallbackWidth;
             else if (ok && n >= 0 && n <= MaxCoordinate)
                 s.DBColumns[11] = n;
@@ -400,6 +403,14 @@ ReadResult parse(const QByteArray &bytes, const Settings &current)
 ReadResult read(const QString &path, const Settings &current)
 {
     QFile f(path);
+    if (!QFileInfo(path).isFile()) {
+        // A pipe would block the start, a device would never end.
+        ReadResult r;
+        r.settings = current;
+        r.damaged = true;
+        r.problems << QStringLiteral("the file is not a plain file");
+        return r;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         ReadResult r;
         r.settings = current;

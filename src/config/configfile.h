@@ -13,6 +13,9 @@ namespace ConfigFile {
 inline const QString FormatVersion = QStringLiteral("0.07");
 inline const QString SetsMarker = QStringLiteral("[Sets]");
 constexpr int SetLineCount = 101;
+// Row heights (line 8) the preferences allow; others are damage.
+constexpr int MinFontSize = 8;
+constexpr int MaxFontSize = 26;
 // Width written on line 28 while the illustrator column is switched off,
 // and given to that column when the file holds "0" there.
 constexpr int IllustratorFallbackWidth = 20;

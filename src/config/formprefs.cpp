@@ -4,7 +4,9 @@
 #include "app/form1.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
+#include "config/configfile.h"
 #include "app/formsplash.h"
+#include "app/widgettoolwindow.h"
 #include "config/picturecache.h"
 #include "carddb/setlist.h"
 #include "update/download.h"
@@ -157,7 +159,7 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         row(0, QStringLiteral("Choose a theme:"), {Combo_Themes, BitBtn2});
         FontSizeSpin = new QSpinBox(sheet);
         FontSizeSpin->setObjectName(QStringLiteral("FontSizeSpin"));
-        FontSizeSpin->setRange(8, 26);
+        FontSizeSpin->setRange(ConfigFile::MinFontSize, ConfigFile::MaxFontSize);
         FontSizeSpin->setValue(16);
         FontSizeSpin->setMinimumWidth(70);
         row(1, QStringLiteral("Row Height:"), {FontSizeSpin});
@@ -234,18 +236,7 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         v->addStretch();
     }
 
-    // Update
-    {
-        QWidget *sheet = page(&TabSheet5, "TabSheet5", "Update");
-        auto *v = new QVBoxLayout(sheet);
-        LB_App = new QLabel(sheet);
-        LB_App->setObjectName(QStringLiteral("LB_App"));
-        v->addWidget(LB_App);
-        BitBtn1 = new QPushButton(QStringLiteral("Check for Updates"), sheet);
-        BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-        v->addWidget(BitBtn1, 0, Qt::AlignLeft);
-        v->addStretch();
-    }
+    buildUpdatePage(page(&TabSheet5, "TabSheet5", "Update"));
 
     auto *bottom = new QHBoxLayout;
     Image2 = new QLabel(this);
@@ -296,10 +287,8 @@ void TFormPrefs::showEvent(QShowEvent *e)
         move(r.center() - QPoint(width() / 2, height() / 2));
     }
     QTimer::singleShot(0, this, [this] {
-        if (isVisible()) {
-            raise();
-            activateWindow();
-        }
+        if (isVisible())
+            TToolWindow::raiseWindow(this, true);
     });
     // The two pictures supplied with the program.
     const QString images = App().StartDir + QStringLiteral("/Images/");
@@ -410,10 +399,15 @@ bool TFormPrefs::DownloadFile(const QString &url, const QString &fileName)
     const Download::Result r = Download::get(url, fileName);
     if (r.ok)
         return true;
+    DownloadFailed();
+    return false;
+}
+
+void TFormPrefs::DownloadFailed()
+{
     hide();
     Messages::information(QStringLiteral("Vellum Trove"),
                           QStringLiteral("collecting DOWNLOAD information FAILED.\rPlease check your internet "
                                          "connection and try again"));
     ProcessMessages();
-    return false;
 }

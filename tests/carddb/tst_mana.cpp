@@ -9,6 +9,7 @@ class TestMana : public QObject {
 private slots:
     void split_data();
     void split();
+    void splitLongCost();
     void convertAll_data();
     void convertAll();
     void convertUnknown_data();
@@ -40,6 +41,18 @@ void TestMana::split()
     QFETCH(QString, cost);
     QFETCH(QStringList, symbols);
     QCOMPARE(Mana::splitCost(cost), symbols);
+}
+
+// A cost of many "}" before one "{" once cost a rescan of the rest per
+// symbol; the result must still be exact at a length no real cost has.
+void TestMana::splitLongCost()
+{
+    const int n = 200000;
+    const QStringList symbols = Mana::splitCost(QString(n, QLatin1Char('}')) + QStringLiteral("{W}"));
+    QCOMPARE(symbols.size(), n + 1);
+    QCOMPARE(symbols.first(), QString());
+    QCOMPARE(symbols.last(), QStringLiteral("W"));
+    QCOMPARE(Mana::splitCost(QStringLiteral("{W}}}}")), QStringList{"W"});
 }
 
 void TestMana::convertAll_data()

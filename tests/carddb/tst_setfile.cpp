@@ -28,6 +28,8 @@ private slots:
     void missingFilesAreSkipped();
     void damagedInput_data();
     void damagedInput();
+    void damagedCostLine();
+    void onlyPlainFilesOfSaneSize();
 };
 
 void TestSetFile::valueRule_data()
@@ -292,6 +294,63 @@ void TestSetFile::damagedInput()
     QCOMPARE(t.count(), cards);
     if (cards > 0 && !firstName.isNull())
         QCOMPARE(t.at(1).Name, firstName);
+}
+
+void TestSetFile::damagedCostLine()
+{
+    const QByteArray card = "<mc>\n<id>1</id>\n<name>A</name>\n<cost>%1</cost>\n<type>Instant</type>\n"
+                            "<power></power>\n<toughness></toughness>\n<edition>Mirage</edition>\n"
+                            "<rarity>Common</rarity>\n<oracleText>Draw.</oracleText>\n<dbprice>0</dbprice>\n";
+    const QByteArray longCost = QByteArray(SetFile::MaxCostLength + 1, '}') + "{W}";
+    CardTable t;
+    TKaart k;
+    QList<int> damaged;
+    QCOMPARE(SetFile::readBytes(QByteArray(card).replace("%1", "{G}") + QByteArray(card).replace("%1", longCost), t, k,
+                                &damaged),
+             2);
+    QCOMPARE(t.at(1).Cost, QStringLiteral("{G}"));
+    QCOMPARE(t.at(2).Cost, QString());
+    QCOMPARE(t.at(2).Color, QString());
+    QCOMPARE(t.at(2).CardType, QStringLiteral("Instant"));   // the rest of the card is read as usual
+    QCOMPARE(damaged, QList<int>{15});
+
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("Mirage.xml")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(card).replace("%1", longCost));
+    f.close();
+    const SetFile::ReadResult r = SetFile::readFile(f.fileName(), t, k);
+    QVERIFY(r.ok);
+    QCOMPARE(r.cards, 1);
+    QVERIFY2(r.warning.contains(QStringLiteral("Mirage.xml")) && r.warning.contains(QStringLiteral("line 4")),
+             qPrintable(r.warning));
+}
+
+// A set file that is a link to an endless device, a pipe or absurdly large
+// is refused with its name instead of being read until memory runs out or
+// blocking the start.
+void TestSetFile::onlyPlainFilesOfSaneSize()
+{
+    QTemporaryDir dir;
+    const QString zero = dir.filePath(QStringLiteral("Mirage.xml"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = dir.filePath(QStringLiteral("Visions.xml"));
+    QCOMPARE(::system(qPrintable(QStringLiteral("mkfifo '%1'").arg(fifo))), 0);
+    const QString big = dir.filePath(QStringLiteral("Alliances.xml"));
+    QFile b(big);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.write("<mc>\n<id>1</id>\n");
+    QVERIFY(b.resize(SetFile::MaxFileSize + 1));   // sparse: costs no disk
+    b.close();
+    for (const QString &path : {zero, fifo, big}) {
+        CardTable t;
+        TKaart k;
+        const SetFile::ReadResult r = SetFile::readFile(path, t, k);
+        QVERIFY(r.found);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QFileInfo(path).fileName()), qPrintable(r.error));
+        QCOMPARE(t.count(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSetFile)

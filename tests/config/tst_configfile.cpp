@@ -76,6 +76,8 @@ private slots:
     void roundTrip();
     void line28_data();
     void line28();
+    void line28ZeroWrittenOtherwise_data();
+    void line28ZeroWrittenOtherwise();
     void fontSizeLine_data();
     void fontSizeLine();
     void flagLines_data();
@@ -91,6 +93,9 @@ private slots:
     void wholeFileDamaged();
     void implausibleNumbers_data();
     void implausibleNumbers();
+    void lineCutInsideCharacter_data();
+    void lineCutInsideCharacter();
+    void notAPlainFile();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 };
@@ -168,6 +173,27 @@ void TestConfigFile::line28()
     QCOMPARE(r.settings.DBColumns[10], 0);
 }
 
+// Any spelling of zero would hide the illustrator column, and the next save
+// writes it as "0", which then reads differently (found by fuzzing).
+void TestConfigFile::line28ZeroWrittenOtherwise_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("00") << QByteArray("00");
+    QTest::newRow("-0") << QByteArray("-0");
+    QTest::newRow("+0") << QByteArray("+0");
+}
+
+void TestConfigFile::line28ZeroWrittenOtherwise()
+{
+    QFETCH(QByteArray, line);
+    QList<QByteArray> l = linesOf(ConfigFile::format(changed()));
+    l[27] = line;
+    const ConfigFile::ReadResult r = ConfigFile::parse(joined(l), Settings());
+    QVERIFY(!r.damaged);
+    QCOMPARE(r.settings.DBColumns[11], ConfigFile::IllustratorFallbackWidth);
+    QVERIFY(ConfigFile::parse(ConfigFile::format(r.settings), Settings()).settings == r.settings);
+}
+
 void TestConfigFile::fontSizeLine_data()
 {
     QTest::addColumn<QByteArray>("line");
@@ -177,6 +203,11 @@ void TestConfigFile::fontSizeLine_data()
     QTest::newRow("0 keeps the current size") << QByteArray("0") << 21 << false;
     QTest::newRow("garbage keeps it") << QByteArray("big") << 21 << true;
     QTest::newRow("negative keeps it") << QByteArray("-3") << 21 << true;
+    QTest::newRow("smallest the preferences allow") << QByteArray("8") << 8 << false;
+    QTest::newRow("largest the preferences allow") << QByteArray("26") << 26 << false;
+    QTest::newRow("below the range keeps it") << QByteArray("7") << 21 << true;
+    QTest::newRow("above the range keeps it") << QByteArray("27") << 21 << true;
+    QTest::newRow("near a million keeps it") << QByteArray("999999") << 21 << true;
 }
 
 void TestConfigFile::fontSizeLine()
@@ -440,6 +471,55 @@ void TestConfigFile::implausibleNumbers()
     // The neighbouring lines are still read.
     QCOMPARE(r.settings.Thema, written.Thema);
     QCOMPARE(r.settings.DecksWidth, written.DecksWidth);
+}
+
+// A line ending in the middle of a UTF-8 sequence is not valid UTF-8: text
+// falls back to Latin-1 as any other such line does, and a number line is
+// damaged rather than read without its last byte.
+void TestConfigFile::lineCutInsideCharacter_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<int>("dbHeight");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("theme cut in a character") << 2 << QByteArray("Caf\xe9") << QStringLiteral("Caf\u00e9") << 333 << false;
+    QTest::newRow("theme ending in a lead byte") << 2 << QByteArray("Caf\xc3") << QStringLiteral("Caf\u00c3") << 333 << false;
+    QTest::newRow("whole UTF-8 theme") << 2 << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9") << 333 << false;
+    QTest::newRow("number with a cut character") << 13 << QByteArray("777\xc3") << QStringLiteral("Blue Velvet")
+                                                << ConfigFile::Settings().DBHeight << true;
+}
+
+void TestConfigFile::lineCutInsideCharacter()
+{
+    QFETCH(int, line);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, theme);
+    QFETCH(int, dbHeight);
+    QFETCH(bool, damaged);
+    QList<QByteArray> l = linesOf(ConfigFile::format(changed()));
+    l[line - 1] = bytes;
+    const ConfigFile::ReadResult r = ConfigFile::parse(joined(l), Settings());
+    QCOMPARE(r.settings.Thema, theme);
+    QCOMPARE(r.settings.DBHeight, dbHeight);
+    QCOMPARE(r.damaged, damaged);
+    QCOMPARE(r.settings.DBWidth, 777);   // the next line is read as usual
+}
+
+// A settings file that is a pipe or a device would block the start or never
+// end: it is reported, and the settings in force are kept.
+void TestConfigFile::notAPlainFile()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("vellumtrove.ini"));
+    QCOMPARE(::system(qPrintable(QStringLiteral("mkfifo '%1'").arg(fifo))), 0);
+    const Settings current = changed();
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        const ConfigFile::ReadResult r = ConfigFile::read(path, current);
+        QVERIFY(r.damaged);
+        QVERIFY(r.settings == current);
+        QVERIFY(!r.problems.isEmpty());
+    }
 }
 
 void TestConfigFile::failedWriteKeepsOldFile_data()

@@ -1,0 +1,581 @@
+// Importing MTGJSON card data into set files: the conversion of each field,
+// the set name mapping, skipped cards, damaged files writing nothing,
+// importing again over set files, and what the set file reader reads back.
+
+#include "carddb/card.h"
+#include "carddb/setfile.h"
+#include "carddb/setfilewriter.h"
+#include "carddb/setlist.h"
+#include "update/mtgjsonimport.h"
+#include "update/mtgjsonsets.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A card object of the data, in the data's own form.
+QByteArray card(const QByteArray &id, const QByteArray &name, const QByteArray &cost, const QByteArray &type,
+                const QByteArray &extra = {})
+{
+    QByteArray c = "{\"name\": \"" + name + "\", \"type\": \"" + type + "\", \"rarity\": \"common\", "
+                   "\"artist\": \"Ex Ample\", \"text\": \"Sample text.\", \"layout\": \"normal\"";
+    if (!cost.isEmpty())
+        c += ", \"manaCost\": \"" + cost + "\"";
+    c += ", \"identifiers\": {" + (id.isEmpty() ? QByteArray() : "\"multiverseId\": \"" + id + "\"") + "}";
+    if (!extra.isEmpty())
+        c += ", " + extra;
+    return c + "}";
+}
+
+QByteArray set(const QByteArray &code, const QByteArray &name, const QList<QByteArray> &cards,
+               const QByteArray &extra = {})
+{
+    QByteArray s = "{\"baseSetSize\": 3, \"code\": \"" + code + "\", \"name\": \"" + name
+                   + "\", \"type\": \"expansion\", \"cards\": [";
+    for (int i = 0; i < cards.size(); ++i)
+        s += (i ? ",\n" : "\n") + cards[i];
+    s += "], \"tokens\": []";
+    if (!extra.isEmpty())
+        s += ", " + extra;
+    return s + "}";
+}
+
+// The AllPrintings form: every set below "data" under its code.
+QByteArray allPrintings(const QList<QPair<QByteArray, QByteArray>> &sets)
+{
+    QByteArray d = "{\"meta\": {\"date\": \"2026-01-01\", \"version\": \"5.2.2\"}, \"data\": {";
+    for (int i = 0; i < sets.size(); ++i)
+        d += (i ? ",\n\"" : "\n\"") + sets[i].first + "\": " + sets[i].second;
+    return d + "}}";
+}
+
+// The per-set form: "data" is the set itself.
+QByteArray oneSetFile(const QByteArray &setObject)
+{
+    return "{\"meta\": {\"date\": \"2026-01-01\", \"version\": \"5.2.2\"}, \"data\": " + setObject + "}";
+}
+
+QString writeJson(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString p = dir.filePath(name);
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return p;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Name and content hash of every file below `dir`.
+QMap<QString, QByteArray> snapshot(const QString &dir)
+{
+    QMap<QString, QByteArray> m;
+    for (const QString &n : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        m.insert(n, QCryptographicHash::hash(readAll(dir + QLatin1Char('/') + n), QCryptographicHash::Sha1));
+    return m;
+}
+
+std::vector<TKaart> readSet(const QString &root, const QString &fileForm)
+{
+    CardTable t;
+    TKaart k;
+    SetFile::readFile(root + QStringLiteral("/MagicDB/") + fileForm + QStringLiteral(".xml"), t, k);
+    return std::vector<TKaart>(t.begin(), t.end());
+}
+
+QString field(const TKaart &k, const QString &name)
+{
+    static const QHash<QString, QString TKaart::*> f = {
+        {QStringLiteral("Id"), &TKaart::Id},           {QStringLiteral("Name"), &TKaart::Name},
+        {QStringLiteral("Cost"), &TKaart::Cost},       {QStringLiteral("CardType"), &TKaart::CardType},
+        {QStringLiteral("Power"), &TKaart::Power},     {QStringLiteral("Toughness"), &TKaart::Toughness},
+        {QStringLiteral("Edition"), &TKaart::Edition}, {QStringLiteral("Rarity"), &TKaart::Rarity},
+        {QStringLiteral("OracleText"), &TKaart::OracleText}, {QStringLiteral("Artist"), &TKaart::Artist},
+        {QStringLiteral("Color"), &TKaart::Color},     {QStringLiteral("DbPrice"), &TKaart::DbPrice},
+    };
+    return k.*(f.value(name));
+}
+
+} // namespace
+
+class TestMtgJson : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldConversion_data();
+    void fieldConversion();
+    void setMapping_data();
+    void setMapping();
+    void mappingTableFollowsSetList();
+    void newUserImport();
+    void oneSetFileAndNestedData();
+    void damagedFileWritesNothing_data();
+    void damagedFileWritesNothing();
+    void importAgainOverSetFiles();
+    void nothingToImport_data();
+    void nothingToImport();
+    void everyEditionReadsBack();
+    void roundTrip();
+    void commandLine();
+};
+
+void TestMtgJson::fieldConversion_data()
+{
+    QTest::addColumn<QByteArray>("cardJson");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray bear = card("900001", "Sample Bear", "{1}{G}", "Creature \\u2014 Bear",
+                                 "\"power\": \"2\", \"toughness\": \"2\"");
+    QTest::newRow("id from identifiers") << bear << "Id" << "900001";
+    QTest::newRow("name") << bear << "Name" << "Sample Bear";
+    QTest::newRow("long dash of the type line")
+        << bear << "CardType" << "Creature - Bear";
+    QTest::newRow("power") << bear << "Power" << "2";
+    QTest::newRow("edition is the program's name")
+        << bear << "Edition" << "Limited Edition Alpha";
+    QTest::newRow("colour from the cost") << bear << "Color" << "Green";
+    QTest::newRow("no price in the data") << bear << "DbPrice" << "";
+    QTest::newRow("star power") << card("5", "N", "{G}", "Creature", "\"power\": \"*\", \"toughness\": \"1+*\"")
+                                << "Toughness" << "1+*";
+    QTest::newRow("split face named by its own name")
+        << card("900002", "Heat // Frost", "{1}{R}", "Instant", "\"faceName\": \"Heat\", \"layout\": \"split\"")
+        << "Name" << "Heat";
+    QTest::newRow("phyrexian symbol in the program's code")
+        << card("7", "Zealot", "{2}{W/P}{W/U}", "Creature") << "Cost" << "{2}{WP}{W/U}";
+    QTest::newRow("phyrexian cost gives its colour")
+        << card("7", "Zealot", "{B/P}{B/P}", "Creature") << "Color" << "Black";
+    QTest::newRow("hybrid and two-or-colour kept")
+        << card("8", "Hybrid", "{2/G}{R/G}{X}", "Sorcery") << "Cost" << "{2/G}{R/G}{X}";
+    QTest::newRow("hybrid colours") << card("8", "Hybrid", "{W/U}{B/R}", "Sorcery") << "Color"
+                                    << "White/Black/Red/Blue";
+    QTest::newRow("unknown symbols kept") << card("9", "Odd", "{C}{HW}{11}", "Artifact") << "Cost"
+                                          << "{C}{HW}{11}";
+    QTest::newRow("land without cost") << card("10", "Waste", "", "Land") << "Color" << "";
+    QTest::newRow("mythic rarity")
+        << card("11", "Big", "{5}", "Artifact", "\"rarity\": \"mythic\"") << "Rarity" << "Mythic Rare";
+    QTest::newRow("uncommon rarity")
+        << card("11", "Mid", "{5}", "Artifact", "\"rarity\": \"uncommon\"") << "Rarity" << "Uncommon";
+    QTest::newRow("special rarity")
+        << card("11", "Odd", "{5}", "Artifact", "\"rarity\": \"special\"") << "Rarity" << "Special";
+    QTest::newRow("basic snow land")
+        << card("12", "Snow-Covered Forest", "", "Basic Snow Land \\u2014 Forest",
+                "\"supertypes\": [\"Basic\", \"Snow\"], \"types\": [\"Land\"]")
+        << "Rarity" << "Basic Land";
+    QTest::newRow("non-basic land keeps its rarity")
+        << card("13", "Grove", "", "Land", "\"supertypes\": [], \"types\": [\"Land\"], \"rarity\": \"rare\"")
+        << "Rarity" << "Rare";
+    QTest::newRow("line breaks of the rules text")
+        << card("14", "T", "{G}", "Creature", "\"text\": \"Trample\\nWhen it enters, draw.\"")
+        << "OracleText" << "Trample\rWhen it enters, draw.";
+    QTest::newRow("quotes and apostrophes in the rules text")
+        << card("15", "T", "{G}", "Instant", "\"text\": \"Sample's \\\"word\\\" & more\"") << "OracleText"
+        << "Sample's \"word\" & more";
+    QTest::newRow("apostrophe and quotes in the name")
+        << card("16", "Sage's \\\"Ward\\\"", "{W}", "Instant") << "Name" << "Sage's \"Ward\"";
+    QTest::newRow("long dash and minus sign in the text")
+        << card("17", "T", "{G}", "Instant", "\"text\": \"Kicker\\u2014{1}\\n\\u22122: Draw.\"") << "OracleText"
+        << QString::fromUtf8("Kicker\u2014{1}\r\u22122: Draw.");
+    QTest::newRow("angle brackets cannot end the value")
+        << card("18", "T", "{G}", "Instant", "\"text\": \"Power <3 and >1.\"") << "OracleText"
+        << QString::fromUtf8("Power \u20393 and \u203A1.");
+    QTest::newRow("one character text reads back empty")
+        << card("19", "T", "{G}", "Instant", "\"text\": \".\"") << "OracleText" << "";
+    QTest::newRow("line break in a name becomes a blank")
+        << card("20", "Two\\nLines", "{G}", "Instant") << "Name" << "Two Lines";
+    QTest::newRow("artist with quotes and apostrophe")
+        << card("21", "T", "{G}", "Instant", "\"artist\": \"Sam \\\"Q\\\" O'Ple\"") << "Artist"
+        << "Sam \"Q\" O'Ple";
+    QTest::newRow("no artist") << QByteArray("{\"name\": \"T\", \"type\": \"Instant\", \"rarity\": \"common\", "
+                                             "\"identifiers\": {\"multiverseId\": \"22\"}}")
+                               << "Artist" << "";
+    QTest::newRow("older files: the id as a number")
+        << QByteArray("{\"name\": \"T\", \"type\": \"Instant\", \"rarity\": \"common\", \"multiverseId\": 23}")
+        << "Id" << "23";
+}
+
+void TestMtgJson::fieldConversion()
+{
+    QFETCH(QByteArray, cardJson);
+    QFETCH(QString, fieldName);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("root")));
+    const QString json = writeJson(dir, QStringLiteral("LEA.json"),
+                                   oneSetFile(set("LEA", "Limited Edition Alpha", {cardJson})));
+    const MtgJson::Report r = MtgJson::importFiles({json}, dir.filePath(QStringLiteral("root")));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const auto cards = readSet(dir.filePath(QStringLiteral("root")), QStringLiteral("Limited_Edition_Alpha"));
+    QCOMPARE(int(cards.size()), 1);
+    QCOMPARE(field(cards.front(), fieldName), expected);
+}
+
+void TestMtgJson::setMapping_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("same code and name") << "LEA" << "Limited Edition Alpha" << "Limited Edition Alpha";
+    QTest::newRow("renamed set, by code") << "6ED" << "Sixth Edition" << "Classic Sixth Edition";
+    QTest::newRow("renamed set, by name") << "X6E" << "Sixth Edition" << "Classic Sixth Edition";
+    QTest::newRow("timeshifted") << "TSB" << "Time Spiral Timeshifted" << "Time Spiral \"Timeshifted\"";
+    QTest::newRow("commander") << "CMD" << "Commander 2011" << "Magic: The Gathering-Commander";
+    QTest::newRow("code in lower case") << "con" << "Conflux" << "Conflux";
+    QTest::newRow("file-safe code") << "CON_" << "Conflux" << "Conflux";
+    QTest::newRow("code decides over the name") << "ARN" << "Alliances" << "Arabian Nights";
+    QTest::newRow("unknown set") << "XSM" << "Sample Expansion" << "";
+    QTest::newRow("a later set sharing a word") << "CM2" << "Commander Anthology Volume II" << "";
+}
+
+void TestMtgJson::setMapping()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const int i = MtgJsonSets::programIndex(code, name);
+    QCOMPARE(i < 0 ? QString() : SetList::displayForms().at(i), expected);
+}
+
+void TestMtgJson::mappingTableFollowsSetList()
+{
+    const auto &rows = MtgJsonSets::table();
+    QCOMPARE(int(rows.size()), SetList::count());
+    QSet<QString> codes;
+    QSet<QString> names;
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].displayForm, SetList::displayForms().at(i));
+        for (const QString &c : rows[i].codes) {
+            QVERIFY2(!codes.contains(c), qPrintable(c));
+            codes.insert(c);
+            QCOMPARE(MtgJsonSets::programIndex(c, QString()), i);
+        }
+        const QStringList allNames = QStringList(rows[i].names) << rows[i].displayForm;
+        for (const QString &n : allNames) {
+            QVERIFY2(!names.contains(n), qPrintable(n));
+            names.insert(n);
+            QCOMPARE(MtgJsonSets::programIndex(QString(), n), i);
+        }
+    }
+}
+
+// The new user's file: a few sets, split cards, Phyrexian and hybrid costs,
+// a card without multiverse id, a set the program does not know.
+void TestMtgJson::newUserImport()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QDir().mkpath(root);
+    const QByteArray json = allPrintings({
+        {"XSM", set("XSM", "Sample Expansion", {card("900100", "Unknown Set Card", "{1}", "Artifact"),
+                                                card("", "Unknown Set Online Card", "{1}", "Artifact")})},
+        {"6ED", set("6ED", "Sixth Edition", {card("900200", "Sample Bear", "{1}{G}", "Creature \\u2014 Bear")})},
+        {"LEA", set("LEA", "Limited Edition Alpha",
+                    {card("900002", "Heat // Frost", "{1}{R}", "Instant", "\"faceName\": \"Heat\"")
+                         ,
+                     card("900002", "Heat // Frost", "{1}{U}", "Instant", "\"faceName\": \"Frost\"")
+                         ,
+                     card("", "Online-Only Sample", "{3}", "Artifact"),
+                     card("900003", "Sample Zealot", "{2}{W/P}{W/U}", "Creature \\u2014 Human Cleric")})},
+    });
+    const QString path = writeJson(dir, QStringLiteral("AllPrintings.json"), json);
+    QList<qint64> progress;
+    const MtgJson::Report r = MtgJson::importFiles({path}, root, [&](const QString &, qint64 done, qint64 total) {
+        progress << done;
+        QCOMPARE(total, qint64(json.size()));
+    });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.cardsWritten, 4);
+    QCOMPARE(r.skippedNoId, 1);   // the unknown set's cards are not counted
+    QCOMPARE(r.unmapped, QStringList{QStringLiteral("XSM Sample Expansion")});
+    QCOMPARE(r.written, QStringList({QStringLiteral("Limited Edition Alpha"), QStringLiteral("Classic Sixth Edition")}));
+    QCOMPARE(r.missing.size(), SetList::count() - 2);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), qint64(json.size()));
+    QCOMPARE(QDir(root + QStringLiteral("/MagicDB")).entryList(QDir::Files),
+             QStringList({QStringLiteral("Classic_Sixth_Edition.xml"), QStringLiteral("Limited_Edition_Alpha.xml")}));
+
+    // Read as the program reads at start: set-list order, faces as rows.
+    CardTable table;
+    TKaart current;
+    SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current);
+    QStringList rows;
+    for (const TKaart &k : table)
+        rows << QStringList{k.Id, k.Name, k.Cost, k.Color, k.Edition}.join(QLatin1Char('|'));
+    QCOMPARE(rows, QStringList({
+                       QStringLiteral("900002|Heat|{1}{R}|Red|Limited Edition Alpha"),
+                       QStringLiteral("900002|Frost|{1}{U}|Blue|Limited Edition Alpha"),
+                       QStringLiteral("900003|Sample Zealot|{2}{WP}{W/U}|White/Blue|Limited Edition Alpha"),
+                       QStringLiteral("900200|Sample Bear|{1}{G}|Green|Classic Sixth Edition"),
+                   }));
+    const QStringList lines = MtgJson::describe(r);
+    QVERIFY(lines.first().startsWith(QStringLiteral("Imported 4 cards into 2 set files.")));
+    QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Skipped 1 card without a multiverse id.")));
+    QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("XSM Sample Expansion")));
+}
+
+// A file of one set, whose booster sheets, tokens and foreign printings hold
+// names, "cards" and multiverse ids of their own: only the cards count.
+void TestMtgJson::oneSetFileAndNestedData()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QDir().mkpath(root);
+    const QByteArray foreign =
+        "\"foreignData\": [{\"language\": \"German\", \"name\": \"Probe\", \"text\": \"Fremd\", "
+        "\"multiverseId\": 5555, \"identifiers\": {\"multiverseId\": \"5556\"}}], "
+        "\"rulings\": [{\"date\": \"2004-10-04\", \"text\": \"A ruling.\"}], \"types\": [\"Instant\"]";
+    const QByteArray extra =
+        "\"booster\": {\"default\": {\"sheets\": {\"common\": {\"cards\": {\"uuid-1\": 1}}}}}, "
+        "\"sealedProduct\": [{\"name\": \"Box\", \"identifiers\": {}}], "
+        "\"translations\": {\"German\": \"Probe\"}";
+    QByteArray s = set("LEB", "Limited Edition Beta", {card("7001", "Sample Bolt", "{R}", "Instant", foreign)}, extra);
+    s.replace("\"tokens\": []", "\"tokens\": [" + card("7002", "Token", "", "Token Creature") + "]");
+    const QString path = writeJson(dir, QStringLiteral("LEB.json"), oneSetFile(s));
+    const MtgJson::Report r = MtgJson::importFiles({path}, root);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY(r.unmapped.isEmpty());
+    const auto cards = readSet(root, QStringLiteral("Limited_Edition_Beta"));
+    QCOMPARE(int(cards.size()), 1);
+    QCOMPARE(cards.front().Id, QStringLiteral("7001"));
+    QCOMPARE(cards.front().Name, QStringLiteral("Sample Bolt"));
+    QCOMPARE(cards.front().OracleText, QStringLiteral("Sample text."));
+}
+
+void TestMtgJson::damagedFileWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("message");
+    const QByteArray good = allPrintings({{"LEA", set("LEA", "Limited Edition Alpha",
+                                                      {card("1", "New Card", "{W}", "Instant"),
+                                                       card("2", "Other Card", "{U}", "Instant")})}});
+    QTest::newRow("cut after the first card") << good.left(good.indexOf("New Card") + 200) << "at byte";
+    QTest::newRow("cut inside a string") << good.left(good.indexOf("Other Card") + 3) << "ends too early";
+    QTest::newRow("last brace missing") << good.left(good.size() - 1) << "ends too early";
+    QTest::newRow("empty file") << QByteArray() << "at byte 0";
+    QTest::newRow("garbage in the middle")
+        << QByteArray(good).replace("\"Other Card\"", "\"Other Card\" oops") << "at byte";
+    QTest::newRow("invalid UTF-8")
+        << QByteArray(good).replace("Other Card", "Other \xff\xfe Card") << "at byte";
+    QTest::newRow("no data object") << QByteArray("{\"meta\": {}, \"cards\": []}") << "no MTGJSON card data";
+    QTest::newRow("an array") << QByteArray("[1, 2, 3]") << "no MTGJSON card data";
+}
+
+void TestMtgJson::damagedFileWritesNothing()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QDir().mkpath(root + QStringLiteral("/MagicDB"));
+    QFile old(root + QStringLiteral("/MagicDB/Limited_Edition_Alpha.xml"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("<mc>\n<id>1</id>\n<name>Old Card</name>\n");
+    old.close();
+    const auto before = snapshot(root + QStringLiteral("/MagicDB"));
+
+    // A good file of another set first: it must not be written either.
+    const QString first = writeJson(dir, QStringLiteral("LEB.json"),
+                                    oneSetFile(set("LEB", "Limited Edition Beta", {card("3", "B", "{B}", "Instant")})));
+    const QString bad = writeJson(dir, QStringLiteral("AllPrintings.json"), damaged);
+    const MtgJson::Report r = MtgJson::importFiles({first, bad}, root);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(message), qPrintable(r.error));
+    QVERIFY2(r.error.contains(QStringLiteral("AllPrintings.json")), qPrintable(r.error));
+    QVERIFY(r.written.isEmpty());
+    QCOMPARE(snapshot(root + QStringLiteral("/MagicDB")), before);
+}
+
+void TestMtgJson::importAgainOverSetFiles()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString db = root + QStringLiteral("/MagicDB");
+    QDir().mkpath(db);
+    const QByteArray mirage = "<mc>\n<id>44</id>\n<name>Kept</name>\n";
+    QFile m(db + QStringLiteral("/Mirage.xml"));
+    QVERIFY(m.open(QIODevice::WriteOnly));
+    m.write(mirage);
+    m.close();
+
+    auto run = [&](const QList<QByteArray> &alpha, const QList<QByteArray> &beta) {
+        const QString p = writeJson(dir, QStringLiteral("AllPrintings.json"),
+                                    allPrintings({{"LEA", set("LEA", "Limited Edition Alpha", alpha)},
+                                                  {"LEB", set("LEB", "Limited Edition Beta", beta)}}));
+        return MtgJson::importFiles({p}, root);
+    };
+    MtgJson::Report r = run({card("1", "First", "{W}", "Instant"), card("2", "Second", "{W}", "Instant")},
+                            {card("3", "Beta Card", "{B}", "Instant")});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QByteArray betaBefore = readAll(db + QStringLiteral("/Limited_Edition_Beta.xml"));
+
+    // Again, with Alpha changed and Beta holding only cards without an id.
+    r = run({card("1", "First Renamed", "{W}", "Instant")}, {card("", "Online Only", "{B}", "Instant")});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.written, QStringList{QStringLiteral("Limited Edition Alpha")});
+    QCOMPARE(r.withoutCards, QStringList{QStringLiteral("Limited Edition Beta")});
+    const auto alpha = readSet(root, QStringLiteral("Limited_Edition_Alpha"));
+    QCOMPARE(int(alpha.size()), 1);
+    QCOMPARE(alpha.front().Name, QStringLiteral("First Renamed"));
+    QCOMPARE(readAll(db + QStringLiteral("/Limited_Edition_Beta.xml")), betaBefore);
+    QCOMPARE(readAll(db + QStringLiteral("/Mirage.xml")), mirage);
+    QCOMPARE(QDir(db).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("Limited_Edition_Alpha.xml"), QStringLiteral("Limited_Edition_Beta.xml"),
+                          QStringLiteral("Mirage.xml")}));
+}
+
+void TestMtgJson::nothingToImport_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("only sets the program does not know")
+        << allPrintings({{"XSM", set("XSM", "Sample Expansion", {card("1", "A", "{W}", "Instant")})}})
+        << "XSM Sample Expansion";
+    QTest::newRow("a program set without multiverse ids")
+        << allPrintings({{"LEA", set("LEA", "Limited Edition Alpha", {card("", "A", "{W}", "Instant")})}})
+        << "Limited Edition Alpha";
+}
+
+// Data that holds nothing to write is a failure, not a success with no
+// files, and the set files stay as they were.
+void TestMtgJson::nothingToImport()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, listed);
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QDir().mkpath(root + QStringLiteral("/MagicDB"));
+    QFile old(root + QStringLiteral("/MagicDB/Limited_Edition_Alpha.xml"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("<mc>\n<id>1</id>\n<name>Old Card</name>\n");
+    old.close();
+    const auto before = snapshot(root + QStringLiteral("/MagicDB"));
+    const MtgJson::Report r = MtgJson::importFiles({writeJson(dir, QStringLiteral("d.json"), json)}, root);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QStringLiteral("No set file was written")), qPrintable(r.error));
+    const QString text = MtgJson::describe(r).join(QLatin1Char('\n'));
+    QVERIFY2(text.contains(listed), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Imported")));
+    QCOMPARE(snapshot(root + QStringLiteral("/MagicDB")), before);
+}
+
+// Every program set's name goes through its file and comes back equal, so
+// listing by set finds the imported cards.
+void TestMtgJson::everyEditionReadsBack()
+{
+    for (const QString &display : SetList::displayForms()) {
+        TKaart k;
+        k.Id = QStringLiteral("1");
+        k.Name = QStringLiteral("N");
+        const QByteArray bytes = SetFileWriter::setFile(display, {k});
+        CardTable t;
+        TKaart cur;
+        QCOMPARE(SetFile::readBytes(bytes, t, cur), 1);
+        QCOMPARE(t.at(1).Edition, display);
+    }
+}
+
+// What the reader reads back equals what the import meant to write, for
+// values full of what the line format is sensitive to.
+void TestMtgJson::roundTrip()
+{
+    const QStringList awkward = {
+        QStringLiteral("plain"),
+        QStringLiteral("Sage's \"Ward\""),
+        QStringLiteral("line one\nline two\r\nline three\rfour"),
+        QStringLiteral("<mc> inside a value"),
+        QStringLiteral("a > b < c"),
+        QStringLiteral("</name></oracleText></artist>"),
+        QStringLiteral("&amp; &nbsp; & alone"),
+        QStringLiteral("tab\there and \x01 control"),
+        QString::fromUtf8("\u00c6ther \u2014 \u2212 \u00e9 \U0001F600"),
+        QStringLiteral("  blanks around  "),
+        QStringLiteral("x"),
+        QString(),
+    };
+    std::vector<TKaart> cards;
+    int id = 100;
+    for (const QString &v : awkward) {
+        TKaart k;
+        k.Id = QString::number(id++);
+        k.Name = v;
+        k.Cost = v;
+        k.CardType = v;
+        k.Power = v;
+        k.Toughness = v;
+        k.Rarity = v;
+        k.OracleText = v;
+        k.Artist = v;
+        k.DbPrice = v;
+        k.Edition = QStringLiteral("Urza's Saga");
+        cards.push_back(k);
+    }
+    const QByteArray bytes = SetFileWriter::setFile(QStringLiteral("Urza's Saga"), cards);
+    CardTable t;
+    TKaart cur;
+    QCOMPARE(SetFile::readBytes(bytes, t, cur), int(cards.size()));
+    for (int i = 0; i < int(cards.size()); ++i) {
+        const TKaart meant = SetFileWriter::readBack(cards[size_t(i)]);
+        const TKaart &got = t.at(i + 1);
+        QCOMPARE(got.Name, meant.Name);
+        QCOMPARE(got.Cost, meant.Cost);
+        QCOMPARE(got.CardType, meant.CardType);
+        QCOMPARE(got.Power, meant.Power);
+        QCOMPARE(got.Toughness, meant.Toughness);
+        QCOMPARE(got.Rarity, meant.Rarity);
+        QCOMPARE(got.OracleText, meant.OracleText);
+        QCOMPARE(got.Artist, meant.Artist);
+        QCOMPARE(got.DbPrice, meant.DbPrice);
+        QCOMPARE(got.Edition, QStringLiteral("Urza's Saga"));
+        QVERIFY(got == meant);
+    }
+    // What was meant keeps the text a person reads: only line breaks, the
+    // two angle brackets and control characters differ.
+    QCOMPARE(SetFileWriter::readBack(cards[1]).Name, QStringLiteral("Sage's \"Ward\""));
+    QCOMPARE(SetFileWriter::readBack(cards[2]).OracleText, QStringLiteral("line one\rline two\rline three\rfour"));
+    QCOMPARE(SetFileWriter::readBack(cards[2]).Name, QStringLiteral("line one line two line three four"));
+    QCOMPARE(SetFileWriter::readBack(cards[6]).OracleText, QStringLiteral("&amp; &nbsp; & alone"));
+}
+
+void TestMtgJson::commandLine()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QDir().mkpath(root);
+    const QString good = writeJson(dir, QStringLiteral("LEA.json"),
+                                   oneSetFile(set("LEA", "Limited Edition Alpha", {card("1", "A", "{W}", "Instant"),
+                                                                                   card("", "B", "{W}", "Instant")})));
+    const QString bad = writeJson(dir, QStringLiteral("bad.json"), "{\"data\": {\"LEA\": {\"cards\": [");
+
+    QProcess p;
+    p.start(QStringLiteral(VT_CLI_PATH), {QStringLiteral("import-mtgjson"), good, root});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("Imported 1 card into 1 set file.")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Skipped 1 card without a multiverse id.")), qPrintable(out));
+    const QByteArray written = readAll(root + QStringLiteral("/MagicDB/Limited_Edition_Alpha.xml"));
+
+    p.start(QStringLiteral(VT_CLI_PATH), {QStringLiteral("import-mtgjson"), good, bad, root});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("bad.json")) && err.contains(QStringLiteral("at byte")), qPrintable(err));
+    QCOMPARE(readAll(root + QStringLiteral("/MagicDB/Limited_Edition_Alpha.xml")), written);
+
+    p.start(QStringLiteral(VT_CLI_PATH), {QStringLiteral("import-mtgjson"), good, dir.filePath(QStringLiteral("nowhere"))});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+}
+
+QTEST_GUILESS_MAIN(TestMtgJson)
+#include "tst_mtgjson.moc"
