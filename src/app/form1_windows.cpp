@@ -142,7 +142,8 @@ void TForm1::IcoonFotoClick() { FormFoto->RestoreFromIcon(); }
 void TForm1::IcoonPrefsClick()
 {
     FormPrefs->exec();
-    ShowOpenToolWindows();
+    if (!m_closing)   // the updater's hand-over ends the program from inside the preferences
+        ShowOpenToolWindows();
 }
 
 void TForm1::ShowOpenToolWindows()

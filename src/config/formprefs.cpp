@@ -6,6 +6,7 @@
 #include "app/forms.h"
 #include "config/configfile.h"
 #include "app/formsplash.h"
+#include "app/widgettoolwindow.h"
 #include "config/picturecache.h"
 #include "carddb/setlist.h"
 #include "update/download.h"
@@ -286,10 +287,8 @@ void TFormPrefs::showEvent(QShowEvent *e)
         move(r.center() - QPoint(width() / 2, height() / 2));
     }
     QTimer::singleShot(0, this, [this] {
-        if (isVisible()) {
-            raise();
-            activateWindow();
-        }
+        if (isVisible())
+            TToolWindow::raiseWindow(this, true);
     });
     // The two pictures supplied with the program.
     const QString images = App().StartDir + QStringLiteral("/Images/");

@@ -89,13 +89,13 @@ private slots:
     void oldVersion();
     void damaged_data();
     void damaged();
-    void lineCutInsideCharacter_data();
-    void lineCutInsideCharacter();
-    void notAPlainFile();
     void wholeFileDamaged_data();
     void wholeFileDamaged();
     void implausibleNumbers_data();
     void implausibleNumbers();
+    void lineCutInsideCharacter_data();
+    void lineCutInsideCharacter();
+    void notAPlainFile();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
 };
@@ -398,55 +398,6 @@ void TestConfigFile::damaged()
     expect(161, r.settings.Sets[100], written.Sets[100], current.Sets[100]);
 }
 
-// A line ending in the middle of a UTF-8 sequence is not valid UTF-8: text
-// falls back to Latin-1 as any other such line does, and a number line is
-// damaged rather than read without its last byte.
-void TestConfigFile::lineCutInsideCharacter_data()
-{
-    QTest::addColumn<int>("line");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("theme");
-    QTest::addColumn<int>("dbHeight");
-    QTest::addColumn<bool>("damaged");
-    QTest::newRow("theme cut in a character") << 2 << QByteArray("Caf\xe9") << QStringLiteral("Caf\u00e9") << 333 << false;
-    QTest::newRow("theme ending in a lead byte") << 2 << QByteArray("Caf\xc3") << QStringLiteral("Caf\u00c3") << 333 << false;
-    QTest::newRow("whole UTF-8 theme") << 2 << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9") << 333 << false;
-    QTest::newRow("number with a cut character") << 13 << QByteArray("777\xc3") << QStringLiteral("Blue Velvet")
-                                                << ConfigFile::Settings().DBHeight << true;
-}
-
-void TestConfigFile::lineCutInsideCharacter()
-{
-    QFETCH(int, line);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, theme);
-    QFETCH(int, dbHeight);
-    QFETCH(bool, damaged);
-    QList<QByteArray> l = linesOf(ConfigFile::format(changed()));
-    l[line - 1] = bytes;
-    const ConfigFile::ReadResult r = ConfigFile::parse(joined(l), Settings());
-    QCOMPARE(r.settings.Thema, theme);
-    QCOMPARE(r.settings.DBHeight, dbHeight);
-    QCOMPARE(r.damaged, damaged);
-    QCOMPARE(r.settings.DBWidth, 777);   // the next line is read as usual
-}
-
-// A settings file that is a pipe or a device would block the start or never
-// end: it is reported, and the settings in force are kept.
-void TestConfigFile::notAPlainFile()
-{
-    QTemporaryDir dir;
-    const QString fifo = dir.filePath(QStringLiteral("vellumtrove.ini"));
-    QCOMPARE(::system(qPrintable(QStringLiteral("mkfifo '%1'").arg(fifo))), 0);
-    const Settings current = changed();
-    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
-        const ConfigFile::ReadResult r = ConfigFile::read(path, current);
-        QVERIFY(r.damaged);
-        QVERIFY(r.settings == current);
-        QVERIFY(!r.problems.isEmpty());
-    }
-}
-
 // Files of ours that cannot be read line by line are damaged, not "for an
 // older version": nothing is applied and the user hears why.
 void TestConfigFile::wholeFileDamaged_data()
@@ -520,6 +471,55 @@ void TestConfigFile::implausibleNumbers()
     // The neighbouring lines are still read.
     QCOMPARE(r.settings.Thema, written.Thema);
     QCOMPARE(r.settings.DecksWidth, written.DecksWidth);
+}
+
+// A line ending in the middle of a UTF-8 sequence is not valid UTF-8: text
+// falls back to Latin-1 as any other such line does, and a number line is
+// damaged rather than read without its last byte.
+void TestConfigFile::lineCutInsideCharacter_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<int>("dbHeight");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("theme cut in a character") << 2 << QByteArray("Caf\xe9") << QStringLiteral("Caf\u00e9") << 333 << false;
+    QTest::newRow("theme ending in a lead byte") << 2 << QByteArray("Caf\xc3") << QStringLiteral("Caf\u00c3") << 333 << false;
+    QTest::newRow("whole UTF-8 theme") << 2 << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9") << 333 << false;
+    QTest::newRow("number with a cut character") << 13 << QByteArray("777\xc3") << QStringLiteral("Blue Velvet")
+                                                << ConfigFile::Settings().DBHeight << true;
+}
+
+void TestConfigFile::lineCutInsideCharacter()
+{
+    QFETCH(int, line);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, theme);
+    QFETCH(int, dbHeight);
+    QFETCH(bool, damaged);
+    QList<QByteArray> l = linesOf(ConfigFile::format(changed()));
+    l[line - 1] = bytes;
+    const ConfigFile::ReadResult r = ConfigFile::parse(joined(l), Settings());
+    QCOMPARE(r.settings.Thema, theme);
+    QCOMPARE(r.settings.DBHeight, dbHeight);
+    QCOMPARE(r.damaged, damaged);
+    QCOMPARE(r.settings.DBWidth, 777);   // the next line is read as usual
+}
+
+// A settings file that is a pipe or a device would block the start or never
+// end: it is reported, and the settings in force are kept.
+void TestConfigFile::notAPlainFile()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("vellumtrove.ini"));
+    QCOMPARE(::system(qPrintable(QStringLiteral("mkfifo '%1'").arg(fifo))), 0);
+    const Settings current = changed();
+    for (const QString &path : {fifo, QStringLiteral("/dev/zero")}) {
+        const ConfigFile::ReadResult r = ConfigFile::read(path, current);
+        QVERIFY(r.damaged);
+        QVERIFY(r.settings == current);
+        QVERIFY(!r.problems.isEmpty());
+    }
 }
 
 void TestConfigFile::failedWriteKeepsOldFile_data()
