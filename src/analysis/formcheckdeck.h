@@ -1,8 +1,105 @@
 #pragma once
+// The deck check window: statistics and rules verdicts of the deck open in
+// the decks window, recomputed at every showing; its "Print" tab holds the
+// options of the deck report.
+
+#include "analysis/deckanalysis.h"
+
 #include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+class QFrame;
+class StringGrid;
+
+QT_BEGIN_NAMESPACE
+class QChart;
+class QChartView;
+class QPieSeries;
+class QBarSeries;
+class QBarSet;
+class QBarCategoryAxis;
+class QValueAxis;
+QT_END_NAMESPACE
 
 class TFormCheckDeck : public QDialog {
     Q_OBJECT
 public:
     explicit TFormCheckDeck(QWidget *parent = nullptr);
+
+    // Recomputes the whole window from the decks window, the catalogue and
+    // the preferences' format check boxes. Runs at every showing.
+    void FormShow();
+    // Fills the window from one deck: what FormShow does after reading the
+    // decks window.
+    void ShowDeck(const DeckAnalysis::DeckInput &deck, const DeckAnalysis::Formats &formats);
+    // Toggles the uncoloured slice of the pie.
+    void BitBtn1Click();
+    // Rebuilds the pie's slices from the last analysis.
+    void DrawManaPie();
+
+    // The analysis the window shows.
+    const DeckAnalysis::Result &result() const { return m_result; }
+    bool ShowUncolored = false;
+
+    QLabel *ImageBackGround = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+
+    // "General"
+    QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    QLabel *Label_DeckName = nullptr, *Label_CardsDeck = nullptr, *Label_CardsSB = nullptr;
+    QLabel *Label_DeckCheck = nullptr, *Label_SBCheck = nullptr, *Label_DeckCheck2 = nullptr;
+    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label6 = nullptr;
+    StringGrid *StringGrid1 = nullptr;   // colours
+    StringGrid *StringGrid2 = nullptr;   // card types
+    QChartView *Chart1 = nullptr;        // mana pie
+    QPieSeries *Chart1PieSeries1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QChartView *Chart2 = nullptr;        // converted mana cost
+    QBarSeries *Chart2BarSeries1 = nullptr;
+
+    // "Legal Cards"
+    QFrame *Panel4 = nullptr;
+    QLabel *Label7 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+
+    // "Print": the report options. The group is disabled until printing is
+    // available; each control keeps its own designed state inside it.
+    QWidget *PanelPrint = nullptr;
+    QCheckBox *CB_UseArtwork = nullptr;
+    QRadioButton *RB_Small = nullptr, *RB_Original = nullptr;
+    QCheckBox *CB_CardName = nullptr, *CB_CardDetails = nullptr, *CB_ExtendedInfo = nullptr,
+              *CB_Statistics = nullptr;
+    QCheckBox *CheckBox1 = nullptr, *CheckBox5 = nullptr;
+    QPushButton *BT_Print = nullptr;
+
+    // Colours the window paints with.
+    static QColor verdictColour(DeckAnalysis::VerdictColour c);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void buildGeneral();
+    void buildLegal();
+    void buildPrint();
+    void fillTables();
+    void layoutTables();
+    void fillCurve();
+    void loadBackground();
+
+    DeckAnalysis::Result m_result;
+    QBarSet *m_bars = nullptr;
+    QBarCategoryAxis *m_costAxis = nullptr;
+    QValueAxis *m_cardsAxis = nullptr;
+    QString m_backgroundKey;   // file, time and size of the backdrop shown
 };

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QAction;
+class QTreeWidgetItem;
 class QPrintDialog;
 class QPrinter;
 
@@ -54,8 +55,21 @@ public:
     QAction *MenuItemMain = nullptr;              // "Main Deck"
     QAction *MenuItemSB = nullptr;                // "Sideboard"
 
+    // Decks (src/decks/form1_decks.cpp): the chosen deck of the decks window.
+    // HerschrijfDeck writes it (false after a reported failure); the two Add
+    // functions add one copy of a catalogue card to its main deck or
+    // sideboard and write it; the two handlers are "Main Deck" and
+    // "Sideboard" of the database menu's "Place Card in Deck".
+    bool HerschrijfDeck();
+    bool AddKaartToMainDeck(const QString &name);
+    bool AddKaartToSideBoard(const QString &name);
+    void MenuItemMainClick();
+    void MenuItemSBClick();
+
     // Card details
-    void ToonKaartDetails(const QString &id);
+    // `entry`, when given, is the catalogue index of the card meant: the
+    // halves of split and flip cards share one Id, which alone finds the first.
+    void ToonKaartDetails(const QString &id, int entry = 0);
     void BrowseTo(const QString &url);
     // Card pages of the database grid's current card (its context menu).
     void MenuItem4Click();   // Search Card at the Gatherer
@@ -65,12 +79,39 @@ public:
     // Connects the card-page items of PopupMenu1 to their handlers, once each.
     void connectCardPageItems();
 
+    // Collections (src/collections/form1_collection.cpp): the collection
+    // tree's menu PopupMenu2 and "Add to Collection" of PopupMenu1.
+    void MakeCollectionMenu();
+    void MenuItem5Click();                    // New Collection
+    void MenuItemRenameCollectionClick();
+    void MenuItemDeleteCollectieClick();      // Remove Collection
+    void MenuItem11Click();                   // Import Collection
+    void MenuItem14Click();                   // Export to Excel format
+    void MenuItem15Click();                   // Export to CSV format
+    void DeleteNode(QTreeWidgetItem *node);
+    void MenuItemAddToCollectionClick();
+    void AddKaartToVerzameling(const QString &id);
+    bool HerschrijfVerzameling();
+    QAction *MenuItem5 = nullptr;
+    QAction *MenuItemRenameCollection = nullptr;
+    QAction *MenuItem11 = nullptr;
+    QAction *MenuItem12 = nullptr;            // "Export to" (its menu(): the two below)
+    QAction *MenuItem14 = nullptr;
+    QAction *MenuItem15 = nullptr;
+    QAction *MenuItemDeleteCollectie = nullptr;
+    QAction *MenuItem8 = nullptr;             // "Print Collection"
+    // Opens a card page in the browser and lets the browser come to the front.
+    void OpenCardPage(const QString &address);
+
     // Messages
     void ShowMeWarning(const QString &title, const QString &text, const QString &caption1,
                        const QString &caption2, bool visible1, bool visible2);
 
     // Theme and settings
     void LaadThema();
+    // Unpacks the theme archive `zipPath` into `outputFolder` (the "Theme"
+    // folder) after checking it; empty text on success, else why not.
+    QString UnZipIt(const QString &zipPath, const QString &outputFolder, const QString &themeName);
     void SaveConfig();
     void ReadConfig();
 

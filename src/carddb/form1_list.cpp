@@ -3,6 +3,7 @@
 
 #include "app/form1.h"
 
+#include "app/appstate.h"
 #include "app/forms.h"
 #include "app/formsplash.h"
 #include "app/widgetstringgrid.h"
@@ -12,6 +13,7 @@
 #include "config/formprefs.h"
 
 #include <QAction>
+#include <algorithm>
 
 namespace {
 
@@ -39,8 +41,11 @@ void TForm1::Ladensets()
     }
     FormDB->LabelCardsInDB->setNum(c.AantalKaarten());
     FormDB->LabelCardsShown->setNum(c.AantalGetoondeKaarten);
+    FormDB->layoutCounts();
     grid->setRowCount(c.AantalGetoondeKaarten + 1);
     grid->endUpdate();
+    // A new list starts at its first card.
+    grid->setRow(1);
     FormDB->StringGrid1Click();
 }
 
@@ -65,7 +70,7 @@ void TForm1::AddToGrid(const QString &displayName)
     if (c.AantalGetoondeKaarten + int(rows.size()) >= model.RowCount())
         model.setRowCount(c.AantalGetoondeKaarten + int(rows.size()) + 1);
     for (int i : rows)
-        CardList::writeRow(model, ++c.AantalGetoondeKaarten, c.Kaarten.at(i), artist);
+        CardList::writeRow(model, ++c.AantalGetoondeKaarten, c.Kaarten, i, artist);
 }
 
 void TForm1::MenuItemReloadCardsClick()
@@ -78,17 +83,21 @@ void TForm1::MenuItemReloadCardsClick()
 static void showAllAsSelected(CardList::Filter f)
 {
     StringGrid *grid = FormDB->StringGrid1;
-    const int row = grid->Row();
-    const QString id = row > 0 ? grid->cell(CardList::ColId, row) : QString();
-    CardState &c = Cards();
+    // The row's own card: the Id alone may name the other half of a split card.
+    const int entry = FormDB->entryOfRow(grid->Row());
     // Without a card in the current row there is nothing to compare with.
-    if (c.Kaarten.firstWithId(id) == 0)
+    if (entry == 0)
         return;
-    c.LaadKaart(id);
+    CardState &c = Cards();
+    c.LaadKaartAt(entry);
     const QString key = CardList::filterKey(f, c.Kaart);
     const std::vector<int> found = CardList::filter(c.Kaarten, f, key);
     CardList::fillGrid(*grid->model(), c.Kaarten, found, writeArtist());
+    // The highlight stays on the card the list was made from (it matches
+    // itself), not on whatever card now has its old row number.
+    grid->setRow(std::max(1, grid->rowOfEntry(entry)));
     FormDB->LabelCardsShown->setNum(int(found.size()));
+    FormDB->layoutCounts();
 }
 
 void TForm1::MenuItem20Click() { showAllAsSelected(CardList::Filter::Color); }
@@ -151,9 +160,10 @@ void TForm1::MakeDatabaseMenu()
     MenuItemReloadCards = item(m, "MenuItemReloadCards", QStringLiteral("Reload Cards"));
     connect(MenuItemReloadCards, &QAction::triggered, this, &TForm1::MenuItemReloadCardsClick);
     m->addSeparator();
-    // Disabled until the loaded collection can take cards.
+    // Enabled, and captioned with its name, while a collection is loaded.
     MenuItemAddToCollection = item(m, "MenuItemAddToCollection", QStringLiteral("Add to Collection"));
-    MenuItemAddToCollection->setEnabled(false);
+    MenuItemAddToCollection->setEnabled(!App().GeladenVerzameling.isEmpty());
+    connect(MenuItemAddToCollection, &QAction::triggered, this, &TForm1::MenuItemAddToCollectionClick);
     m->addSeparator();
     MenuItem4 = item(m, "MenuItem4", QStringLiteral("Search Card at the Gatherer"));
     MenuItem3 = item(m, "MenuItem3", QStringLiteral("Search Card at NederMagic"));
@@ -162,5 +172,7 @@ void TForm1::MakeDatabaseMenu()
     MenuItemDeck = deck->menuAction();
     MenuItemMain = item(deck, "MenuItemMain", QStringLiteral("Main Deck"));
     MenuItemSB = item(deck, "MenuItemSB", QStringLiteral("Sideboard"));
+    connect(MenuItemMain, &QAction::triggered, this, &TForm1::MenuItemMainClick);
+    connect(MenuItemSB, &QAction::triggered, this, &TForm1::MenuItemSBClick);
     MenuItemDeck->setEnabled(false);
 }

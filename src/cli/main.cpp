@@ -9,17 +9,27 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+// Subcommands kept in their own files.
+int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdMakeServer(const QStringList &args, QTextStream &out, QTextStream &err);
+
 namespace {
 
 int usage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli catalogue DATA_ROOT\n"
            "       vellumtrove-cli search DATA_ROOT TEXT\n"
+           "       vellumtrove-cli deck show|import|export ...   (vellumtrove-cli deck for details)\n"
            "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
+           "       vellumtrove-cli collection list|export-csv|import-csv ...  (see: collection help)\n"
+           "       vellumtrove-cli make-server DATA_ROOT OUT_DIR [--program FILE] [--version TEXT]\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
-           "              in catalogue order, then the number of matches\n";
+           "              in catalogue order, then the number of matches\n"
+           "  make-server write the files of an update server for DATA_ROOT into OUT_DIR\n"
+           "              (serve OUT_DIR with any static web server)\n";
     return 2;
 }
 
@@ -92,7 +102,13 @@ int main(int argc, char **argv)
         return catalogue(args.at(2), out, err);
     if (cmd == QLatin1String("search") && args.size() == 4)
         return search(args.at(2), args.at(3), out, err);
+    if (cmd == QLatin1String("deck"))
+        return deckCommand(args.mid(2), out, err);
     if (cmd == QLatin1String("import-mtgjson") && args.size() >= 4)
         return importMtgJson(args.mid(2), out, err);
+    if (cmd == QLatin1String("collection"))
+        return collectionCommand(args.mid(2), out, err);
+    if (cmd == QLatin1String("make-server"))
+        return cmdMakeServer(args.mid(2), out, err);
     return usage(err);
 }

@@ -1,19 +1,111 @@
 #pragma once
-#include "app/widgettoolwindow.h"
+// The collection window: the tree of collections with their colour and set
+// views on the left, the cards of the view shown on the right.
 
+#include "app/widgettoolwindow.h"
+#include "collections/collectionstore.h"
+
+#include <QMenu>
 #include <QTreeWidget>
+
+class StringGrid;
+struct TKaart;
 
 class TFormCollectie : public TToolWindow {
     Q_OBJECT
 public:
     explicit TFormCollectie(QWidget *parent = nullptr);
+
+    // Grid columns of the collection row layout.
+    enum Column {
+        ColCount = 1, ColName = 2, ColCost = 3, ColType = 4, ColPS = 5, ColColor = 6,
+        ColSet = 7, ColRarity = 8, ColValue = 9, ColId = 10,
+    };
+
     QLabel *Label1 = nullptr;
     QLabel *Label4 = nullptr;
     QLabel *ImageBackdrop = nullptr;   // theme backdrop
     QLabel *ImageClose = nullptr;      // reduces the window to its icon
-    QLabel *ImagePrinter = nullptr;    // printer picture beside the window menu; no action
+    QLabel *ImagePrinter = nullptr;    // printer picture beside the window menu
     QTreeWidget *TreeView1 = nullptr;
+    StringGrid *StringGrid1 = nullptr;
+    QLabel *LabelLoaded = nullptr;     // "Collection loaded:" (white)
+    QLabel *LabelLoaded1 = nullptr;    // its black copy
+    QLabel *LabelGeladenCollectie = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *LabelKaartenInVerzameling = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *LabelDifferentCards2 = nullptr;
+
+    // The grid's context menu.
+    QMenu *PopupMenu1 = nullptr;
+    QAction *MenuItemEditCard = nullptr;
+    QAction *MenuItemDeleteCard = nullptr;
+    QAction *MenuItem1 = nullptr;       // "Search at the Gatherer"
+    QAction *MenuItem2 = nullptr;       // "Search at NederMagic"
+    QAction *MenuItemDeck = nullptr;    // "Place Card in Deck" (its menu(): the two below)
+    QAction *MenuItemMainDeck = nullptr;
+    QAction *MenuItemSB = nullptr;
+
+    // Text of the node whose view the grid shows.
+    QString GeladenText;
+
+    // Loads collection `N` into the store and lists all its cards.
+    void LaadVerzameling(const QString &N);
+    // Shows the view of the selected tree node, loading its collection first
+    // when needed.
+    void TreeView1Click();
+    // End of the in-place rename of collection node `node` to `S`.
+    void TreeView1Edited(QTreeWidgetItem *node, QString &S);
+    void StringGrid1Click();
+    void MenuItemEditCardClick();
+    void MenuItemDeleteCardClick();
+    void MenuItem1Click();
+    void MenuItem2Click();
+
+    // One more copy of catalogue card `card` in the loaded collection: the
+    // store and file, the grid row, the set node, the counters.
+    void AddKaartToVerzameling(const TKaart &card);
+
+    // Tree helpers.
+    static QTreeWidgetItem *collectionNodeOf(QTreeWidgetItem *node);
+    QTreeWidgetItem *findCollectionNode(const QString &name) const;
+    // A collection node with its "Color" subtree (and "Sets" when asked),
+    // appended or inserted at the top.
+    QTreeWidgetItem *addCollectionNode(const QString &name, bool atTop, bool withSets);
+    // Starts the in-place rename of the selected node's collection node.
+    void startRename();
+    // The view the grid shows.
+    CollectionStore::View shownView() const { return m_view; }
+
+    // Recounts and shows the totals and the loaded name.
+    void showCounters();
+    // Grid row `row` from collection entry `k`.
+    void writeRow(int row, const TKaart &k);
+    // The grid row whose ID column holds `id`, 0 when none.
+    int rowOfId(const QString &id) const;
+    // The cost of the card in grid row `row`.
+    QString costOfRow(int row) const;
+    // Lists the entries of a view (after the counters are right).
+    void buildView(CollectionStore::View v, const QString &text);
+    // The loaded collection's "Sets" node with one child per set.
+    void updateSetNodes();
+    // "Add to Collection" of the database grid's menu: enabled and named
+    // after the loaded collection, or disabled without one.
+    void updateAddToCollectionItem();
 
 protected:
     void layoutChrome() override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void notice(const QString &title, const QString &text);
+    void layoutContents();
+    void renameEditorClosed();
+
+    CollectionStore::View m_view = CollectionStore::View::None;
+    bool m_inClick = false;
+    bool m_clickReloads = false;
+    QTreeWidgetItem *m_renaming = nullptr;
+    QString m_renameOld;
 };

@@ -1,17 +1,178 @@
 #include "collections/formeditcard.h"
 
-#include <QLabel>
+#include "app/appstate.h"
+#include "app/form1.h"
+#include "app/forms.h"
+#include "app/widgetstringgrid.h"
+#include "carddb/card.h"
+#include "collections/collectionstore.h"
+#include "collections/formcollectie.h"
+
+#include <QShowEvent>
 
 TFormEditCard::TFormEditCard(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormEditCard"));
     setWindowTitle(QStringLiteral("Edit Card"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(668, 215);
-    // Theme picture across the top band.
-    auto *backdrop = new QLabel(this);
-    backdrop->setObjectName(QStringLiteral("ImageBackdrop"));
-    backdrop->setScaledContents(true);
-    backdrop->setGeometry(0, 0, width(), 104);
-    backdrop->lower();
+    setFixedSize(668, 215);
+
+    // Theme picture across the top band, with the texts over it.
+    ImageBackdrop = new QLabel(this);
+    ImageBackdrop->setObjectName(QStringLiteral("ImageBackdrop"));
+    ImageBackdrop->setScaledContents(true);
+    ImageBackdrop->setGeometry(0, 0, width(), 104);
+    ImageBackdrop->setStyleSheet(QStringLiteral("background: #202024;"));
+    auto label = [this](const char *name, const QString &text, bool white, bool bold) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        if (white)
+            l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        if (bold) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        return l;
+    };
+    Label1 = label("Label1", QStringLiteral("Edit your Card Properties"), true, true);
+    Label1->setGeometry(16, 8, 630, 20);
+    Label2 = label("Label2", QStringLiteral("Change the number of cards you own of this particular Card."), true, false);
+    Label2->setGeometry(16, 32, 630, 18);
+    Label4 = label("Label4", QStringLiteral("Bringing the total to '0' will remove the Card from your collection."),
+                   true, false);
+    Label4->setGeometry(16, 52, 630, 18);
+    Label3 = label("Label3", QStringLiteral("Change the Value of the Card."), true, false);
+    Label3->setGeometry(16, 72, 630, 18);
+
+    LabelCardName1 = label("LabelCardName1", QStringLiteral("Card Name:"), false, true);
+    LabelCardName1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelCardName1->setGeometry(16, 114, 100, 20);
+    LabelCardName = label("LabelCardName", QString(), false, false);
+    LabelCardName->setGeometry(124, 114, 320, 20);
+    LabelCardType = label("LabelCardType", QString(), false, false);
+    LabelCardType->setGeometry(124, 136, 320, 20);
+
+    LabelNumberOfCards = label("LabelNumberOfCards", QString(), false, true);
+    LabelNumberOfCards->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelNumberOfCards->setGeometry(16, 176, 250, 24);
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(0, 500);
+    SpinEdit1->setGeometry(272, 176, 70, 24);
+
+    LabelCardValue1 = label("LabelCardValue1", QStringLiteral("Value:"), false, true);
+    LabelCardValue1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelCardValue1->setGeometry(450, 114, 60, 20);
+    EditValue = new QLineEdit(this);
+    EditValue->setObjectName(QStringLiteral("EditValue"));
+    EditValue->setGeometry(516, 112, 130, 24);
+
+    Button2 = new QPushButton(QStringLiteral("Save"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(466, 176, 86, 28);
+    Button2->setDefault(true);
+    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(560, 176, 86, 28);
+    connect(Button2, &QPushButton::clicked, this, &TFormEditCard::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, &TFormEditCard::Button1Click);
+}
+
+void TFormEditCard::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TFormEditCard::FormShow()
+{
+    const bool collection = Mode == CollectionCard;
+    LabelCardValue1->setVisible(collection);
+    EditValue->setVisible(collection);
+    if (Mode == MainDeckCard)
+        LabelNumberOfCards->setText(QStringLiteral("Number of cards in your deck:"));
+    else if (Mode == SideboardCard)
+        LabelNumberOfCards->setText(QStringLiteral("Number of cards in your sideboard:"));
+    else
+        LabelNumberOfCards->setText(QStringLiteral("Number of cards in collection:"));
+    SpinEdit1->setFocus();
+    SpinEdit1->selectAll();
+}
+
+void TFormEditCard::prepareCollectionCard(const TKaart &k)
+{
+    Mode = CollectionCard;
+    m_id = k.Id;
+    LabelCardType->setText(k.CardType);
+    LabelCardName->setText(k.Name);
+    SpinEdit1->setValue(k.Count);
+    EditValue->setText(k.DbPrice);
+}
+
+void TFormEditCard::showForCollectionCard(const TKaart &k)
+{
+    prepareCollectionCard(k);
+    exec();
+}
+
+void TFormEditCard::prepareDeckCard(int mode, const QString &name, const QString &type, int count)
+{
+    Mode = mode;
+    TempAantal = count;
+    LabelCardName->setText(name);
+    LabelCardType->setText(type);
+    SpinEdit1->setValue(count);
+}
+
+void TFormEditCard::Button2Click()
+{
+    AppState &a = App();
+    a.Answer = true;
+    const int count = SpinEdit1->value();
+    if (Mode == CollectionCard) {
+        const int index = Cards().VerzamelKaart.firstWithId(m_id);
+        if (index == 0) {
+            reject();
+            return;
+        }
+        QString error;
+        if (!CollectionStore::editEntry(index, count, EditValue->text(), &error)) {
+            Form1->ShowMeWarning(QStringLiteral("The card was not changed"), error, QStringLiteral(" "),
+                                 QStringLiteral("OK"), false, true);
+            a.Answer = false;   // the dialog stays open with what was entered
+            return;
+        }
+        if (FormCollectie) {
+            StringGrid *grid = FormCollectie->StringGrid1;
+            if (const int row = FormCollectie->rowOfId(m_id)) {
+                if (count == 0) {
+                    grid->deleteRow(row);
+                } else {
+                    grid->setCell(TFormCollectie::ColCount, row, QString::number(count));
+                    grid->setCell(TFormCollectie::ColValue, row, EditValue->text());
+                }
+            }
+            FormCollectie->showCounters();
+        }
+    } else if (Mode == MainDeckCard) {
+        if (count > 4 && !LabelCardType->text().startsWith(QLatin1String("Basic Land")))
+            Form1->ShowMeWarning(QStringLiteral("You are adding more than 4 of the same cards to your deck.\rFor all "
+                                                "but 'Basic Lands', adding more than 4 cards is breaking the rules"),
+                                 QStringLiteral("Are you sure you want to add up to more than 4 cards"),
+                                 QStringLiteral("YES"), QStringLiteral("NO"), true, true);
+        if (a.Answer && m_deckSave)
+            m_deckSave(Mode, TempAantal, count);
+    } else if (Mode == SideboardCard) {
+        if (m_deckSave)
+            m_deckSave(Mode, TempAantal, count);
+    }
+    if (a.Answer)
+        accept();
+}
+
+void TFormEditCard::Button1Click()
+{
+    reject();
 }

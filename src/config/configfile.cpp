@@ -327,7 +327,7 @@ ReadResult parse(const QByteArray &bytes, const Settings &current)
         if (in.take(&l)) {
             bool ok = false;
             const int n = l.toInt(&ok);
-            if (l == QLatin1String("0"))
+            if (ok && n == 0)   // "0", "00", "-0": the column would be invisible
                 s.DBColumns[11] = IllustratorFallbackWidth;
             else if (ok && n >= 0)
                 s.DBColumns[11] = n;

@@ -2,8 +2,10 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "details/formprintdetails.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -57,12 +59,13 @@ TFormFoto::TFormFoto(QWidget *parent) : TToolWindow(fotoTraits(), parent)
     ImagePrinter = makeImage(QStringLiteral("ImagePrinter"), 18, 18);
     ImagePrinter->move(186, 6);
     ImagePrinter->setPixmap(printerPicture());
-    ImagePrinter->setToolTip(QStringLiteral("Print card details"));
+    setPrinterWired(true);   // ImagePrinterClick prints the card's details
     ImageSubMenu->setToolTip(QStringLiteral("Windows"));
     ImageMinimizeDetails = minimizePicture();   // made by the tool-window base
     ImageMinimizeDetails->setToolTip(QStringLiteral("Minimize"));
-    for (QLabel *l : {ImagePrinter, ImageSubMenu, ImageMinimizeDetails})
+    for (QLabel *l : {ImageSubMenu, ImageMinimizeDetails})
         l->setCursor(Qt::PointingHandCursor);
+    ImagePrinter->installEventFilter(this);
 
     // The picture area: a white sunken panel whose caption shows through
     // while no picture covers it.
@@ -225,8 +228,38 @@ void TFormFoto::ImageCardPictureChanged()
     resize(width(), ListBox1->y() + ListBox1->height() + 8);
 }
 
+void TFormFoto::setPrinterWired(bool wired)
+{
+    m_printerWired = wired;
+    ImagePrinter->setEnabled(wired);
+    if (wired) {
+        ImagePrinter->setCursor(Qt::PointingHandCursor);
+        ImagePrinter->setToolTip(QStringLiteral("Print card details"));
+    } else {
+        ImagePrinter->unsetCursor();
+        ImagePrinter->setToolTip(QString());
+    }
+}
+
+void TFormFoto::ImagePrinterClick()
+{
+    if (FormPrintDetails)
+        FormPrintDetails->exec();
+}
+
 bool TFormFoto::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ImagePrinter) {
+        // A click: released over the picture it was pressed on.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (me->button() == Qt::LeftButton && ImagePrinter->rect().contains(me->position().toPoint()))
+                ImagePrinterClick();
+        }
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+            event->type() == QEvent::MouseButtonDblClick)
+            return true;
+    }
     // A text label whose font changes takes another height: lay out again.
     if (event->type() == QEvent::FontChange && watched->isWidgetType())
         layoutDetails();

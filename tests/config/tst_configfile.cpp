@@ -76,6 +76,8 @@ private slots:
     void roundTrip();
     void line28_data();
     void line28();
+    void line28ZeroWrittenOtherwise_data();
+    void line28ZeroWrittenOtherwise();
     void fontSizeLine_data();
     void fontSizeLine();
     void flagLines_data();
@@ -165,6 +167,27 @@ void TestConfigFile::line28()
     QVERIFY(!r.damaged);
     QCOMPARE(r.settings.DBColumns[11], readBack);
     QCOMPARE(r.settings.DBColumns[10], 0);
+}
+
+// Any spelling of zero would hide the illustrator column, and the next save
+// writes it as "0", which then reads differently (found by fuzzing).
+void TestConfigFile::line28ZeroWrittenOtherwise_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("00") << QByteArray("00");
+    QTest::newRow("-0") << QByteArray("-0");
+    QTest::newRow("+0") << QByteArray("+0");
+}
+
+void TestConfigFile::line28ZeroWrittenOtherwise()
+{
+    QFETCH(QByteArray, line);
+    QList<QByteArray> l = linesOf(ConfigFile::format(changed()));
+    l[27] = line;
+    const ConfigFile::ReadResult r = ConfigFile::parse(joined(l), Settings());
+    QVERIFY(!r.damaged);
+    QCOMPARE(r.settings.DBColumns[11], ConfigFile::IllustratorFallbackWidth);
+    QVERIFY(ConfigFile::parse(ConfigFile::format(r.settings), Settings()).settings == r.settings);
 }
 
 void TestConfigFile::fontSizeLine_data()

@@ -1,0 +1,261 @@
+#include "analysis/deckreport.h"
+
+#include <QtMath>
+
+namespace DeckReport {
+
+namespace {
+
+constexpr int GridLefts[3] = {60, 230, 400};
+constexpr int GridRowStep = 248;
+// How far the counts and names of a grid row reach below the next row's top
+// (names at 254 - 248 = 6, about 12 high), with a gap.
+constexpr int GridNamesBelowRow = 30;
+constexpr int TopAfterBreak = 40;
+constexpr double CutMarkGapMm = 1.0;
+constexpr double CutMarkLengthMm = 5.0;
+constexpr double CutMarkWidth = 0.3;
+
+bool beyondBottom(const PrintCanvas &c, double y) { return y > c.pageHeight(); }
+
+int copiesOf(const QString &copies)
+{
+    bool ok = false;
+    const int n = copies.trimmed().toInt(&ok);
+    return ok && n > 0 ? qMin(n, 999) : 1;
+}
+
+// The card text of the list modes, wrapped at spaces and line breaks from
+// X + 6; each row 12 units below the one before. Rows that would pass the
+// page bottom continue on a new page.
+double printCardText(PrintCanvas &c, const QString &text, double x, double y)
+{
+    QString line, word;
+    auto out = [&](const QString &s) {
+        y += 12;
+        if (beyondBottom(c, y + 12) && y > TopAfterBreak) {
+            c.newPage();
+            y = TopAfterBreak;
+        }
+        c.textOut(x + 6, y, s);
+    };
+    for (const QChar ch : text) {
+        const bool lineBreak = ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
+        if (!lineBreak)
+            word += ch;
+        if (ch != QLatin1Char(' ') && !lineBreak)
+            continue;
+        if (c.textWidth(line + word) + x < c.pageWidth() - x) {
+            line += word;
+        } else {
+            out(line);
+            line = word;
+        }
+        word.clear();
+        if (lineBreak && !line.isEmpty()) {
+            out(line);
+            line.clear();
+        }
+    }
+    if (!line.isEmpty() || !word.isEmpty()) {
+        if (c.textWidth(line + word) + x < c.pageWidth() - x || line.isEmpty()) {
+            out(line + word);
+        } else {
+            out(line);
+            out(word);
+        }
+    }
+    return y;
+}
+
+double printList(PrintCanvas &c, const Report &r, const Options &o, CardSource &src, double y)
+{
+    const bool pictures = o.mode == Mode::ListWithPictures;
+    const double x = pictures ? 100 : 50;
+    for (const Row &row : r.rows) {
+        y += 14;
+        c.setBold(true);
+        c.textOut(x, y, row.copies + QStringLiteral("x ") + row.name);
+        c.setBold(false);
+        const bool known = (o.cardDetails || pictures) && src.show(row.name);
+        double pictureBottom = y;
+        if (pictures) {
+            c.stretchDraw(QRectF(QPointF(50, y), QPointF(96, y + 68)), known ? src.picture() : QPixmap());
+            pictureBottom = y + 64;
+        }
+        if (o.cardDetails && known)
+            y = printCardText(c, src.text(), x, y);
+        if (pictures && y < pictureBottom)
+            y = pictureBottom;
+        if (beyondBottom(c, y + 68)) {
+            c.newPage();
+            y = TopAfterBreak;
+        }
+    }
+    return y + 24;
+}
+
+// Returns the y of the statistics and whether a grid row is still open.
+double printGrid(PrintCanvas &c, const Report &r, const Options &o, CardSource &src, double y, int &column)
+{
+    y -= 14;
+    column = 1;
+    for (const Row &row : r.rows) {
+        const bool known = src.show(row.name);
+        const double left = GridLefts[column - 1];
+        c.stretchDraw(QRectF(QPointF(left, y + 40), QPointF(left + 138, y + 238)), known ? src.picture() : QPixmap());
+        c.textOut(left + 60, y + 242, row.copies + QLatin1Char('x'));
+        if (o.cardName)
+            c.textOut(left + qRound((138 - c.textWidth(row.name)) / 2), y + 254, row.name);
+        if (column == 3) {
+            y += GridRowStep;
+            // The next row needs room down to the bottom of its names.
+            if (beyondBottom(c, y + 254 + c.lineHeight())) {
+                c.newPage();
+                y = TopAfterBreak;
+            }
+            column = 0;
+        }
+        ++column;
+    }
+    return y;
+}
+
+void drawCutMarks(PrintCanvas &c, const ProxySheet &s)
+{
+    const QRectF b = s.block();
+    const double gap = CutMarkGapMm * PrintCanvas::UnitsPerMm;
+    const double want = CutMarkLengthMm * PrintCanvas::UnitsPerMm;
+    const double above = b.top() - gap, below = c.pageHeight() - b.bottom() - gap;
+    const double left = b.left() - gap, right = c.pageWidth() - b.right() - gap;
+    for (int i = 0; i <= s.columns; ++i) {
+        const double x = b.left() + i * s.card.width();
+        if (above > 1)
+            c.line(QPointF(x, b.top() - gap - qMin(want, above)), QPointF(x, b.top() - gap), CutMarkWidth);
+        if (below > 1)
+            c.line(QPointF(x, b.bottom() + gap), QPointF(x, b.bottom() + gap + qMin(want, below)), CutMarkWidth);
+    }
+    for (int j = 0; j <= s.rows; ++j) {
+        const double y = b.top() + j * s.card.height();
+        if (left > 1)
+            c.line(QPointF(b.left() - gap - qMin(want, left), y), QPointF(b.left() - gap, y), CutMarkWidth);
+        if (right > 1)
+            c.line(QPointF(b.right() + gap, y), QPointF(b.right() + gap + qMin(want, right), y), CutMarkWidth);
+    }
+}
+
+// True-size proxies: every copy of every card, a sheet at a time.
+void printProxies(PrintCanvas &c, const Report &r, CardSource &src)
+{
+    const ProxySheet sheet = proxySheet(QSizeF(c.pageWidth(), c.pageHeight()));
+    int slot = 0;
+    for (const Row &row : r.rows) {
+        const bool known = src.show(row.name);
+        const QPixmap picture = known ? src.picture() : QPixmap();
+        for (int k = copiesOf(row.copies); k > 0; --k) {
+            if (slot == sheet.perPage()) {
+                c.newPage();
+                slot = 0;
+            }
+            if (slot == 0)
+                drawCutMarks(c, sheet);
+            c.stretchDraw(sheet.slot(slot), picture);
+            ++slot;
+        }
+    }
+}
+
+} // namespace
+
+QRectF ProxySheet::slot(int index) const
+{
+    const int col = index % qMax(1, columns), row = index / qMax(1, columns);
+    return QRectF(origin.x() + col * card.width(), origin.y() + row * card.height(), card.width(), card.height());
+}
+
+ProxySheet proxySheet(const QSizeF &page)
+{
+    ProxySheet s;
+    s.card = QSizeF(CardWidthMm * PrintCanvas::UnitsPerMm, CardHeightMm * PrintCanvas::UnitsPerMm);
+    // A page smaller than one card still prints one card a page, at true size.
+    s.columns = qBound(1, int(page.width() / s.card.width() + 1e-6), 3);
+    s.rows = qBound(1, int(page.height() / s.card.height() + 1e-6), 3);
+    const QSizeF block(s.card.width() * s.columns, s.card.height() * s.rows);
+    s.origin = QPointF(qMax(0.0, (page.width() - block.width()) / 2), qMax(0.0, (page.height() - block.height()) / 2));
+    return s;
+}
+
+double printTitle(PrintCanvas &c, const QString &deckName)
+{
+    c.setFontSize(20);
+    c.setUnderline(true);
+    c.textOut(qRound((c.pageWidth() - c.textWidth(deckName)) / 2), 18, deckName);
+    c.setFontSize(10);
+    c.setUnderline(false);
+    return 18 + 24;
+}
+
+void printStatistics(PrintCanvas &c, const Report &r, double y)
+{
+    if (beyondBottom(c, y + 238)) {
+        c.newPage();
+        y = TopAfterBreak;
+    }
+    c.setFontSize(18);
+    c.setUnderline(true);
+    const QString title = QStringLiteral("Statistics");
+    c.textOut(qRound((c.pageWidth() - c.textWidth(title)) / 2), y, title);
+    c.setFontSize(10);
+    c.setUnderline(false);
+    y += 40;
+    static constexpr int Columns[4] = {50, 130, 280, 370};
+    for (int i = 0; i < r.stats.size(); ++i) {
+        const QStringList &cells = r.stats.at(i);
+        // A long table continues on the next page.
+        if (beyondBottom(c, y + 14)) {
+            c.newPage();
+            y = TopAfterBreak;
+        }
+        c.setBold(i == 0 || cells.value(1).isEmpty());
+        for (int k = 0; k < 4; ++k)
+            c.textOut(Columns[k], y, cells.value(k));
+        c.setBold(false);
+        y += 14;
+    }
+    y += 14;
+    if (beyondBottom(c, y + 14)) {
+        c.newPage();
+        y = TopAfterBreak;
+    }
+    c.textOut(50, y, QStringLiteral("Total cards in DECK: ") + r.totalCards);
+}
+
+void print(PrintCanvas &c, const Report &r, const Options &o, CardSource &src)
+{
+    if (o.mode == Mode::ActualSize) {
+        printProxies(c, r, src);
+        if (o.statistics) {
+            c.newPage();
+            c.setFontSize(10);
+            printStatistics(c, r, TopAfterBreak);
+        }
+        return;
+    }
+    double y = printTitle(c, r.deckName);
+    int column = 1;
+    if (o.mode == Mode::Grid)
+        y = printGrid(c, r, o, src, y, column);
+    else
+        y = printList(c, r, o, src, y);
+    if (!o.statistics)
+        return;
+    if (column > 1)
+        y += GridRowStep;
+    // Below a grid the statistics title keeps clear of the last row's counts
+    // and names, which reach below the next row's top.
+    if (o.mode == Mode::Grid && !r.rows.isEmpty())
+        y += GridNamesBelowRow;
+    printStatistics(c, r, y);
+}
+
+} // namespace DeckReport

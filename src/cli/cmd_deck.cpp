@@ -1,0 +1,141 @@
+// vellumtrove-cli deck ...: show, import and export decks of a data root.
+
+#include "carddb/card.h"
+#include "carddb/setfile.h"
+#include "decks/deck.h"
+#include "decks/decktext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+int deckUsage(QTextStream &err)
+{
+    err << "usage: vellumtrove-cli deck show DATA_ROOT DECK_FILE\n"
+           "       vellumtrove-cli deck import DATA_ROOT FILE\n"
+           "       vellumtrove-cli deck export DATA_ROOT DECK_NAME OUT [--mws]\n"
+           "  show    one tab-separated line per row, main deck first: part (main or sideboard),\n"
+           "          count, name, colour, type; then \"total main\" and \"total sideboard\"\n"
+           "  import  adds a deck file, Magic Workstation text or plain decklist to My Decks;\n"
+           "          prints the deck's name, then the card names not in the catalogue\n"
+           "  export  writes the deck DECK_NAME (My Decks, then boxed, then pre-constructed)\n"
+           "          to OUT (\".dec\" is appended when missing): a copy of its file, or\n"
+           "          Magic Workstation text with --mws\n";
+    return 2;
+}
+
+// Reads the catalogue of `root`; false (with a message) when it has none.
+bool readCatalogue(const QString &root, CardTable &table, QTextStream &err)
+{
+    if (!QFileInfo(root + QStringLiteral("/MagicDB")).isDir()) {
+        err << "vellumtrove-cli: no card data folder " << root << "/MagicDB\n";
+        return false;
+    }
+    TKaart current;
+    for (const auto &e : SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current))
+        if (!e.result.ok)
+            err << "vellumtrove-cli: " << e.result.error << "\n";
+    return true;
+}
+
+// The group whose folder holds `file`; a file elsewhere reads as a user deck.
+DeckGroup groupOfFile(const QString &root, const QString &file)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(file).absolutePath());
+    for (DeckGroup g : {DeckGroup::Boxed, DeckGroup::Pre})
+        if (folder == QDir::cleanPath(QFileInfo(root + DeckGroups::folder(g)).absoluteFilePath()))
+            return g;
+    return DeckGroup::User;
+}
+
+int show(const QString &root, const QString &file, QTextStream &out, QTextStream &err)
+{
+    CardTable table;
+    if (!readCatalogue(root, table, err))
+        return 1;
+    if (!QFileInfo(file).isFile()) {
+        err << "vellumtrove-cli: no deck file " << file << "\n";
+        return 1;
+    }
+    Deck d;
+    const bool ok = d.read(file, groupOfFile(root, file), table);
+    for (Deck::Part p : {Deck::Main, Deck::Sideboard})
+        for (const DeckRow &r : d.rows(p))
+            out << (p == Deck::Main ? "main" : "sideboard") << '\t' << r.count << '\t' << r.name << '\t' << r.color
+                << '\t' << r.type << '\n';
+    out << "total main\t" << d.KaartenInDeck() << '\n';
+    out << "total sideboard\t" << d.KaartenInSideboard() << '\n';
+    if (!ok) {
+        err << "vellumtrove-cli: " << d.error() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int importFile(const QString &root, const QString &file, QTextStream &out, QTextStream &err)
+{
+    CardTable table;
+    if (!readCatalogue(root, table, err))
+        return 1;
+    if (!QFileInfo(root + DeckGroups::folder(DeckGroup::User)).isDir()) {
+        err << "vellumtrove-cli: no deck folder " << root << DeckGroups::folder(DeckGroup::User) << "\n";
+        return 1;
+    }
+    const DeckText::ImportResult r = DeckText::importDeck(root, file, table);
+    if (!r.ok()) {
+        err << "vellumtrove-cli: " << r.message << "\n";
+        if (r.status == DeckText::ImportResult::NameExists)
+            err << "vellumtrove-cli: DECK will not be imported.\n";
+        return 1;
+    }
+    out << r.name << '\n';
+    for (const QString &n : r.unknown)
+        out << n << '\n';
+    return 0;
+}
+
+int exportDeck(const QString &root, const QString &name, const QString &target, bool mws, QTextStream &out,
+               QTextStream &err)
+{
+    CardTable table;
+    if (!readCatalogue(root, table, err))
+        return 1;
+    if (!DeckNames::formProblem(name).isEmpty()) {
+        err << "vellumtrove-cli: \"" << name << "\" is not a deck name\n";
+        return 1;
+    }
+    for (DeckGroup g : {DeckGroup::User, DeckGroup::Boxed, DeckGroup::Pre}) {
+        const QString path = DeckGroups::deckPath(root, g, name);
+        if (!QFileInfo(path).isFile())
+            continue;
+        Deck d;
+        d.read(path, g, table);
+        const QString to = DeckText::exportTarget(target);
+        QString error;
+        if (!DeckText::exportDeck(root, d, name, to, mws, &error)) {
+            err << "vellumtrove-cli: " << error << "\n";
+            return 1;
+        }
+        out << to << '\n';
+        return 0;
+    }
+    err << "vellumtrove-cli: no deck named \"" << name << "\" in " << root << "/Decks\n";
+    return 1;
+}
+
+} // namespace
+
+// args: everything after "deck".
+int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const QString sub = args.value(0);
+    if (sub == QLatin1String("show") && args.size() == 3)
+        return show(args[1], args[2], out, err);
+    if (sub == QLatin1String("import") && args.size() == 3)
+        return importFile(args[1], args[2], out, err);
+    if (sub == QLatin1String("export") && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("--mws"))))
+        return exportDeck(args[1], args[2], args[3], args.size() == 5, out, err);
+    return deckUsage(err);
+}

@@ -1,0 +1,356 @@
+#include "collections/collectionexport.h"
+
+#include "collections/collectionfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace CollectionExport {
+
+QStringList headers()
+{
+    return {QStringLiteral("count"), QStringLiteral("name"), QStringLiteral("set"), QStringLiteral("rarity"),
+            QStringLiteral("value"), QStringLiteral("id")};
+}
+
+namespace {
+
+QStringList rowOf(const TKaart &k)
+{
+    return {QString::number(k.Count), k.Name, k.Edition, k.Rarity, k.DbPrice, k.Id};
+}
+
+QByteArray csvField(const QString &text)
+{
+    QByteArray b = text.toUtf8();
+    if (b.contains(',') || b.contains('"') || b.contains('\r') || b.contains('\n') || b.contains(';')) {
+        b.replace("\"", "\"\"");
+        b = '"' + b + '"';
+    }
+    return b;
+}
+
+QByteArray csvLine(const QStringList &fields)
+{
+    QByteArray line;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += ',';
+        line += csvField(fields[i]);
+    }
+    line += "\r\n";
+    return line;
+}
+
+bool refuseCollectionFile(const QString &path, QString *error)
+{
+    if (path.endsWith(QLatin1String(".mgc"), Qt::CaseInsensitive)) {
+        if (error)
+            *error = QStringLiteral("An export is never written over a collection file (.mgc). Please choose "
+                                    "another file name.");
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray toCsv(const CardTable &entries)
+{
+    QByteArray out = csvLine(headers());
+    for (const TKaart &k : entries)
+        out += csvLine(rowOf(k));
+    return out;
+}
+
+bool writeCsv(const QString &path, const CardTable &entries, QString *error)
+{
+    if (refuseCollectionFile(path, error))
+        return false;
+    QSaveFile f(path);
+    const QByteArray bytes = toCsv(entries);
+    const QString shown = QFileInfo(path).fileName();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !CollectionFile::writeChecked(f, bytes, bytes.size()) || !f.commit()) {
+        if (error)
+            *error = CollectionFile::writeError(shown, f);
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool writeXlsx(const QString &path, const CardTable &entries, QString *error)
+{
+    if (refuseCollectionFile(path, error))
+        return false;
+    const QString shown = QFileInfo(path).fileName();
+    // The workbook is written beside its place, then renamed over it.
+    QTemporaryFile tmp(QFileInfo(path).absolutePath() + QStringLiteral("/.vt-export-XXXXXX.xlsx"));
+    if (!tmp.open()) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be written: %2").arg(shown, tmp.errorString());
+        return false;
+    }
+    const QByteArray tmpName = QFile::encodeName(tmp.fileName());
+    tmp.close();
+
+    lxw_workbook *wb = workbook_new(tmpName.constData());
+    if (!wb) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be written.").arg(shown);
+        return false;
+    }
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Collection");
+    lxw_format *bold = workbook_add_format(wb);
+    format_set_bold(bold);
+
+    const QStringList titles = headers();
+    std::vector<int> widths(size_t(titles.size()), 0);
+    auto fit = [&](int col, const QString &text) {
+        widths[size_t(col)] = std::max(widths[size_t(col)], int(text.size()));
+    };
+    for (int c = 0; c < titles.size(); ++c) {
+        worksheet_write_string(ws, 0, lxw_col_t(c), titles[c].toUtf8().constData(), bold);
+        fit(c, titles[c]);
+    }
+    lxw_row_t row = 1;
+    for (const TKaart &k : entries) {
+        const QStringList cells = rowOf(k);
+        for (int c = 0; c < cells.size(); ++c) {
+            const QString &text = cells[c];
+            fit(c, text);
+            bool number = false;
+            double v = 0;
+            // Counts and all-digit ids are numbers; so is a plain decimal value.
+            if (c == 0 || c == 4 || c == 5) {
+                v = text.toDouble(&number);
+                if (c == 5)
+                    number = isSafeCardId(text) && text.size() <= 15;
+                if (c == 4 && number)
+                    number = !text.trimmed().isEmpty();
+            }
+            if (number)
+                worksheet_write_number(ws, row, lxw_col_t(c), c == 5 ? text.toDouble() : v, nullptr);
+            else if (!text.isEmpty())
+                worksheet_write_string(ws, row, lxw_col_t(c), text.toUtf8().constData(), nullptr);
+        }
+        ++row;
+    }
+    for (int c = 0; c < titles.size(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(80, widths[size_t(c)] + 2) * 1.1, nullptr);
+    worksheet_freeze_panes(ws, 1, 0);
+
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        QFile::remove(tmp.fileName());
+        if (error)
+            *error = QStringLiteral("%1 cannot be written: %2").arg(shown, QString::fromUtf8(lxw_strerror(rc)));
+        return false;
+    }
+    // rename(2) replaces the target in one step.
+    if (std::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(tmp.fileName());
+        if (error)
+            *error = QStringLiteral("%1 cannot be written.").arg(shown);
+        return false;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther);
+    return true;
+}
+
+QChar guessSeparator(const QByteArray &bytes)
+{
+    int commas = 0, semicolons = 0;
+    bool quoted = false;
+    for (char c : bytes) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        else if (!quoted && c == ',')
+            ++commas;
+        else if (!quoted && c == ';')
+            ++semicolons;
+    }
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+std::vector<QStringList> parseCsv(const QByteArray &bytesIn, QChar separator)
+{
+    QByteArray bytes = bytesIn;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const char sep = char(separator.toLatin1());
+    std::vector<QStringList> records;
+    QStringList fields;
+    QByteArray field;
+    bool quoted = false;      // inside a quoted field
+    bool any = false;         // the record has begun
+    const int n = int(bytes.size());
+    auto endField = [&] {
+        fields << QString::fromUtf8(field);
+        field.clear();
+    };
+    auto endRecord = [&] {
+        endField();
+        records.push_back(fields);
+        fields.clear();
+        any = false;
+    };
+    for (int i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < n && bytes[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == '"' && field.isEmpty()) {
+            quoted = true;
+            any = true;
+        } else if (c == sep) {
+            endField();
+            any = true;
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+                ++i;
+            if (any || !field.isEmpty())
+                endRecord();
+            else
+                fields.clear();   // an empty line
+        } else {
+            field += c;
+            any = true;
+        }
+    }
+    if (any || !field.isEmpty())
+        endRecord();
+    return records;
+}
+
+namespace {
+
+QString normalized(const QString &title)
+{
+    QString out;
+    for (QChar c : title.toLower())
+        if (c.isLetterOrNumber())
+            out += c;
+    return out;
+}
+
+int columnOf(const QStringList &titles, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        for (int i = 0; i < titles.size(); ++i)
+            if (normalized(titles[i]) == QLatin1String(name))
+                return i;
+    return -1;
+}
+
+} // namespace
+
+ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
+{
+    ImportResult r;
+    const std::vector<QStringList> records = parseCsv(bytes, guessSeparator(bytes));
+    if (records.empty()) {
+        r.ok = false;
+        r.error = QStringLiteral("The file holds no rows.");
+        return r;
+    }
+    const QStringList &titles = records.front();
+    const int colCount = columnOf(titles, {"count", "quantity", "qty"});
+    const int colName = columnOf(titles, {"name", "cardname"});
+    const int colSet = columnOf(titles, {"edition", "set", "setname"});
+    const int colId = columnOf(titles, {"id", "multiverseid"});
+    const int colValue = columnOf(titles, {"value", "price"});
+    if (colName < 0 && colId < 0) {
+        r.ok = false;
+        r.error = QStringLiteral("No column of card names or ids was found. The first row must name the columns, "
+                                 "such as count, name, set and id.");
+        return r;
+    }
+
+    // Name and set to the first printing of that name in that set.
+    QHash<QString, int> byNameAndSet;
+    for (int i = catalogue.count(); i >= 1; --i) {
+        const TKaart &k = catalogue.at(i);
+        byNameAndSet.insert(k.Name + QChar(0x1f) + k.Edition, i);
+    }
+
+    QHash<QString, int> entryOfId;   // id to entry index in r.entries
+    for (size_t rec = 1; rec < records.size(); ++rec) {
+        const QStringList &f = records[rec];
+        const int rowNumber = int(rec) + 1;
+        ++r.rows;
+        const QString text = f.join(QStringLiteral(", "));
+        auto field = [&](int col) { return col >= 0 ? f.value(col).trimmed() : QString(); };
+        qint32 count = 1;
+        if (colCount >= 0) {
+            bool ok = false;
+            count = field(colCount).toInt(&ok);
+            if (!ok || count <= 0) {
+                r.unmatched << QStringLiteral("row %1 (the count is not a number above 0): %2").arg(rowNumber).arg(text);
+                continue;
+            }
+        }
+        const QString id = field(colId);
+        const QString name = field(colName);
+        const QString set = field(colSet);
+        int at = id.isEmpty() ? 0 : catalogue.firstWithId(id);
+        if (at == 0 && !name.isEmpty() && !set.isEmpty())
+            at = byNameAndSet.value(name + QChar(0x1f) + set, 0);
+        if (at == 0 && !name.isEmpty())
+            at = catalogue.lastWithName(name);
+
+        TKaart k;
+        if (at > 0) {
+            k = catalogue.at(at);
+            k.OracleText.clear();
+            k.Artist.clear();
+            ++r.matched;
+        } else {
+            r.unmatched << QStringLiteral("row %1: %2").arg(rowNumber).arg(text);
+            if (!isSafeCardId(id))
+                continue;
+            k.Id = id;
+            k.Name = name;
+            ++r.keptUnknown;
+        }
+        const QString value = field(colValue);
+        if (!value.isEmpty() && !value.contains(QLatin1Char('[')))
+            k.DbPrice = value;
+        k.Count = count;
+        const auto existing = entryOfId.constFind(k.Id);
+        if (existing != entryOfId.constEnd()) {
+            TKaart sum = r.entries.at(*existing);
+            sum.Count += count;
+            r.entries.set(*existing, sum);
+        } else {
+            r.entries.append(k);
+            entryOfId.insert(k.Id, r.entries.count());
+        }
+    }
+    return r;
+}
+
+} // namespace CollectionExport

@@ -1,0 +1,55 @@
+#pragma once
+// A collection as a table for other programs: CSV (RFC 4180) and Excel
+// workbooks out, CSV in. Plain logic, shared by the collection menu and the
+// command-line companion.
+
+#include "carddb/card.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace CollectionExport {
+
+// The columns written: count, name, set, rarity, value, id.
+QStringList headers();
+
+// The CSV text of a collection: the header row, then one row per entry in
+// table order; fields holding a comma, a double quote, a carriage return or
+// a line feed are quoted, quotes doubled; lines end with CR LF; UTF-8.
+QByteArray toCsv(const CardTable &entries);
+
+// Writes the CSV or an .xlsx workbook (bold header row, fitted columns) to
+// `path`: first to a temporary file beside it, then renamed over it, so a
+// failed export never leaves half a file. Refuses a collection file (.mgc).
+bool writeCsv(const QString &path, const CardTable &entries, QString *error);
+bool writeXlsx(const QString &path, const CardTable &entries, QString *error);
+
+// Splits CSV text into records of fields (RFC 4180: quoted fields may hold
+// separators, doubled quotes and line breaks). A UTF-8 byte order mark is
+// skipped. `separator` is ',' or ';'.
+std::vector<QStringList> parseCsv(const QByteArray &bytes, QChar separator);
+// ';' when the first line has more semicolons than commas outside quotes.
+QChar guessSeparator(const QByteArray &bytes);
+
+struct ImportResult {
+    bool ok = true;
+    QString error;                 // the file as a whole cannot be used
+    CardTable entries;             // the collection to write, one entry per card
+    int rows = 0;                  // data rows read
+    int matched = 0;               // rows matched to a catalogue card
+    int keptUnknown = 0;           // unmatched rows kept for their id
+    QStringList unmatched;         // "row N: <text>" of every row not matched
+};
+
+// Reads a CSV of a collection: our own export or another program's, the
+// columns recognised by their titles (count / quantity / qty; name /
+// card name; edition / set / set name; id / multiverse id; value / price),
+// in any order and letter case. A card is found by id, else by name and set,
+// else by name (its last printing). Counts of the same card are added up.
+// Rows that match no card are kept only when they carry an all-digit id;
+// every row not matched is listed in `unmatched`.
+ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue);
+
+} // namespace CollectionExport

@@ -1,0 +1,318 @@
+#include "collections/collectionfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+namespace CollectionFile {
+
+QString folderOf(const QString &startDir)
+{
+    return startDir + QStringLiteral("/Collections");
+}
+
+QString pathOf(const QString &startDir, const QString &name)
+{
+    return folderOf(startDir) + QLatin1Char('/') + name + QStringLiteral(".mgc");
+}
+
+QString nameProblem(const QString &name)
+{
+    if (name.isEmpty())
+        return QString::fromLatin1(EmptyNameText);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("\"%1\" cannot be used as the name of a collection.").arg(name);
+    for (QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return QStringLiteral("A collection name cannot contain \"/\" or \"\\\".");
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+            return QStringLiteral("A collection name cannot contain control characters.");
+    }
+    // The file name is the name plus ".mgc"; most file systems allow 255 bytes.
+    if ((name + QStringLiteral(".mgc")).toUtf8().size() > 255)
+        return QStringLiteral("This name is too long for a file name. Please choose a shorter one.");
+    return QString();
+}
+
+QStringList collectionNames(const QString &startDir)
+{
+    QStringList names;
+    const QStringList files = QDir(folderOf(startDir)).entryList(QDir::Files, QDir::Name);
+    for (const QString &f : files)
+        if (f.endsWith(QLatin1String(".mgc"), Qt::CaseSensitive) && f.size() > 4)
+            names << f.left(f.size() - 4);
+    return names;
+}
+
+namespace {
+
+// A whole number as the count line holds it: optional blanks around it, an
+// optional sign, decimal digits.
+bool parseCount(const QByteArray &line, qint32 *out)
+{
+    bool ok = false;
+    const int v = line.trimmed().toInt(&ok, 10);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+} // namespace
+
+bool writeChecked(QFileDevice &f, const QByteArray &bytes, qint64 expectedSize)
+{
+    // A short write (a full disk, a size limit) can leave Qt's buffered
+    // writing without an error, so the file's real size is checked too.
+    return f.write(bytes) == bytes.size() && f.flush() && f.size() == expectedSize;
+}
+
+QString writeError(const QString &fileName, const QFileDevice &f)
+{
+    QString why = f.errorString();
+    if (f.error() == QFileDevice::NoError || why.isEmpty() || why == QLatin1String("Unknown error"))
+        why = QStringLiteral("not everything could be written (is the disk full?)");
+    return QStringLiteral("%1 cannot be written: %2").arg(fileName, why);
+}
+
+ReadResult parse(const QByteArray &bytes, const QString &fileName, const CardTable &catalogue)
+{
+    ReadResult r;
+    // Split into lines; a final line feed ends the last line and starts none.
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!bytes.isEmpty() && bytes.endsWith('\n'))
+        lines.removeLast();
+    else if (!bytes.isEmpty())
+        r.needsRewrite = true;   // last line without its line feed
+    if (bytes.isEmpty())
+        lines.clear();
+    for (QByteArray &l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+
+    const int n = int(lines.size());
+    int i = 0;
+    while (i < n) {
+        // Skip to the next line holding a "[".
+        while (i < n && !lines[i].contains('['))
+            ++i;
+        if (i >= n)
+            break;
+        // A "[" line that is the last line starts no record.
+        if (i == n - 1) {
+            r.needsRewrite = true;
+            break;
+        }
+        const QString id = QString::fromUtf8(lines[i].mid(1));
+        const int countLine = i + 1;
+        qint32 count = 0;
+        if (!parseCount(lines[countLine], &count)) {
+            r.ok = false;
+            r.errorLine = countLine + 1;
+            QByteArray shown = lines[countLine].left(40);
+            r.error = QStringLiteral("%1, line %2: the number of cards \"%3\" is not a whole number.")
+                          .arg(fileName)
+                          .arg(r.errorLine)
+                          .arg(QString::fromUtf8(shown));
+            return r;
+        }
+        i = countLine + 1;
+        // The name line, unless the next record starts at once.
+        QString name;
+        if (i < n && !lines[i].contains('[')) {
+            name = QString::fromUtf8(lines[i]);
+            ++i;
+        }
+        // A value the user gave the card, when there is one.
+        QString value;
+        bool hasValue = false;
+        if (i < n && lines[i].startsWith(ValuePrefix) && !lines[i].contains('[')) {
+            value = QString::fromUtf8(lines[i].mid(int(qstrlen(ValuePrefix))));
+            hasValue = true;
+            ++i;
+        }
+        const int at = catalogue.firstWithId(id);
+        TKaart k;
+        if (at > 0) {
+            k = catalogue.at(at);
+        } else {
+            k.Id = id;
+            k.Name = name;
+        }
+        k.Count = count;
+        if (hasValue)
+            k.DbPrice = value;
+        r.entries.push_back(std::move(k));
+    }
+    return r;
+}
+
+ReadResult read(const QString &path, const CardTable &catalogue)
+{
+    QFile f(path);
+    const QString shownName = QFileInfo(path).fileName();
+    if (!f.open(QIODevice::ReadOnly)) {
+        ReadResult r;
+        r.ok = false;
+        r.error = QStringLiteral("%1 cannot be read: %2").arg(shownName, f.errorString());
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        // What was read before the error is listed; the rest is unknown.
+        ReadResult r = parse(bytes.left(bytes.lastIndexOf('\n') + 1), shownName, catalogue);
+        r.ok = false;
+        r.errorLine = int(bytes.count('\n')) + 1;
+        r.error = QStringLiteral("%1, line %2: reading stopped: %3").arg(shownName).arg(r.errorLine).arg(f.errorString());
+        return r;
+    }
+    return parse(bytes, shownName, catalogue);
+}
+
+QByteArray recordBytes(const QString &id, qint32 count, const QString &name, const QString *value)
+{
+    QByteArray b;
+    b.reserve(id.size() + name.size() + 16);
+    b += "\n[";
+    b += id.toUtf8();
+    b += '\n';
+    b += QByteArray::number(count);
+    b += '\n';
+    b += name.toUtf8();
+    b += '\n';
+    if (value) {
+        b += ValuePrefix;
+        b += value->toUtf8();
+        b += '\n';
+    }
+    return b;
+}
+
+QByteArray fileBytes(const CardTable &entries, const CardTable &catalogue)
+{
+    QByteArray b("VellumTrove\n#Fileversion 0.02\n");
+    b.reserve(b.size() + entries.count() * 40);
+    for (const TKaart &k : entries) {
+        const int at = catalogue.firstWithId(k.Id);
+        const QString catalogueValue = at > 0 ? catalogue.at(at).DbPrice : QString();
+        b += recordBytes(k.Id, k.Count, k.Name, k.DbPrice != catalogueValue ? &k.DbPrice : nullptr);
+    }
+    return b;
+}
+
+QByteArray newFileBytes()
+{
+    return QByteArrayLiteral("#VellumTrove\n#Fileversion 0.02\n");
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    const QString shown = QFileInfo(path).fileName();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = writeError(shown, f);
+        return false;
+    }
+    if (!writeChecked(f, bytes, bytes.size())) {
+        if (error)
+            *error = writeError(shown, f);
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (error)
+            *error = writeError(shown, f);
+        return false;
+    }
+    return true;
+}
+
+bool appendRecord(const QString &path, const TKaart &card, QString *error)
+{
+    const QString shown = QFileInfo(path).fileName();
+    if (!QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("%1 is missing.").arg(shown);
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        if (error)
+            *error = writeError(shown, f);
+        return false;
+    }
+    const qint64 before = f.size();
+    const QByteArray rec = recordBytes(card.Id, card.Count, card.Name, nullptr);
+    if (!writeChecked(f, rec, before + rec.size())) {
+        if (error)
+            *error = writeError(shown, f);
+        // Cut off whatever part of the record reached the file.
+        f.close();
+        QFile::resize(path, before);
+        return false;
+    }
+    f.close();
+    return true;
+}
+
+bool createNew(const QString &path, QString *error)
+{
+    return createWithContent(path, newFileBytes(), error);
+}
+
+bool createWithContent(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QString dir = QFileInfo(path).absolutePath();
+    QDir().mkpath(dir);
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("The collection file cannot be created: %1").arg(why);
+        return false;
+    };
+    if (QFileInfo::exists(path))
+        return fail(QStringLiteral("%1 exists already.").arg(QFileInfo(path).fileName()));
+    // Written whole under a temporary name, then given its name; the rename
+    // never replaces a file that appeared meanwhile.
+    QTemporaryFile tmp(dir + QStringLiteral("/.vt-new-XXXXXX"));
+    if (!tmp.open())
+        return fail(tmp.errorString());
+    if (!writeChecked(tmp, bytes, bytes.size()))
+        return fail(writeError(QFileInfo(path).fileName(), tmp));
+    tmp.close();
+    if (!tmp.rename(path))
+        return fail(tmp.errorString());
+    tmp.setAutoRemove(false);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::ReadOther);
+    return true;
+}
+
+bool renameFile(const QString &from, const QString &to, QString *error)
+{
+    if (QFileInfo::exists(to)) {
+        // The same file under another spelling (a file system that ignores
+        // case) is a rename of its own name, not an overwrite.
+        const bool same = QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath();
+        if (!same) {
+            if (error)
+                *error = QStringLiteral("There is already a collection called \"%1\".").arg(QFileInfo(to).completeBaseName());
+            return false;
+        }
+    }
+    if (!QFile::exists(from)) {
+        if (error)
+            *error = QStringLiteral("%1 is missing.").arg(QFileInfo(from).fileName());
+        return false;
+    }
+    QFile f(from);
+    if (!f.rename(to)) {
+        if (error)
+            *error = QStringLiteral("The collection cannot be renamed: %1").arg(f.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace CollectionFile

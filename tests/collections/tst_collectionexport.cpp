@@ -1,0 +1,294 @@
+// Collections out and in: CSV quoting, the Excel workbook's contents, CSV
+// imports of our own and other programs' layouts with unmatched rows, and
+// the command-line collection subcommands on a small data root.
+
+#include "carddb/card.h"
+#include "carddb/setlist.h"
+#include "collections/collectionexport.h"
+#include "collections/collectionfile.h"
+#include "collections/collectionimport.h"
+#include "support/appfixture.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace CollectionExport;
+
+namespace {
+
+TKaart entry(const QString &id, const QString &name, const QString &set, int count, const QString &value = {})
+{
+    TKaart k;
+    k.Id = id;
+    k.Name = name;
+    k.Edition = set;
+    k.Rarity = QStringLiteral("Rare");
+    k.DbPrice = value;
+    k.Count = count;
+    return k;
+}
+
+CardTable catalogue()
+{
+    CardTable t;
+    t.append(entry("1", "Sample Elf", "Alpha", 1, "0.10"));
+    t.append(entry("2", "Sample Golem", "Alpha", 1, "0.20"));
+    t.append(entry("3", "Sample Elf", "Beta", 1, "0.30"));
+    t.append(entry("4", "Fire, Ice", "Beta", 1, "0.40"));
+    t.append(entry("5", "Sample Elf", "Gamma", 1, "0.50"));
+    return t;
+}
+
+QStringList describe(const CardTable &t)
+{
+    QStringList out;
+    for (const TKaart &k : t)
+        out << QStringLiteral("%1x%2").arg(k.Id).arg(k.Count);
+    return out;
+}
+
+// Runs the command-line companion.
+struct Run {
+    int code = -1;
+    QByteArray out, err;
+};
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VT_CLI_PATH), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+} // namespace
+
+class TestCollectionExport : public QObject {
+    Q_OBJECT
+private slots:
+    void csvQuoting_data();
+    void csvQuoting();
+    void csvParsesWhatItWrites();
+    void xlsxWorkbook();
+    void exportNeverWritesCollectionFile();
+    void importLayouts_data();
+    void importLayouts();
+    void importRefusals();
+    void cliCollection();
+};
+
+void TestCollectionExport::csvQuoting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("plain") << "Sample Elf" << QByteArray("Sample Elf");
+    QTest::newRow("comma") << "Fire, Ice" << QByteArray("\"Fire, Ice\"");
+    QTest::newRow("quote") << "The \"Big\" One" << QByteArray("\"The \"\"Big\"\" One\"");
+    QTest::newRow("line break") << "Two\nLines" << QByteArray("\"Two\nLines\"");
+    QTest::newRow("semicolon") << "A;B" << QByteArray("\"A;B\"");
+    QTest::newRow("accents") << "Ælfwine" << QByteArray("Ælfwine");
+}
+
+void TestCollectionExport::csvQuoting()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, field);
+    CardTable t;
+    t.append(entry("42", name, "Alpha", 3, "1.5"));
+    const QByteArray csv = toCsv(t);
+    QCOMPARE(csv, "count,name,set,rarity,value,id\r\n3," + field + ",Alpha,Rare,1.5,42\r\n");
+}
+
+void TestCollectionExport::csvParsesWhatItWrites()
+{
+    CardTable t;
+    t.append(entry("4", "Fire, Ice", "Beta", 2));
+    t.append(entry("7", "Say \"Hi\"\r\nTwice", "Odd; Set", 1, "3"));
+    t.append(entry("8", "", "", 9));
+    const std::vector<QStringList> rows = parseCsv(toCsv(t), guessSeparator(toCsv(t)));
+    QCOMPARE(int(rows.size()), 4);
+    QCOMPARE(rows[1], (QStringList{"2", "Fire, Ice", "Beta", "Rare", "", "4"}));
+    QCOMPARE(rows[2], (QStringList{"1", "Say \"Hi\"\r\nTwice", "Odd; Set", "Rare", "3", "7"}));
+    QCOMPARE(rows[3], (QStringList{"9", "", "", "Rare", "", "8"}));
+}
+
+void TestCollectionExport::xlsxWorkbook()
+{
+    QTemporaryDir dir;
+    CardTable t;
+    t.append(entry("4", "Fire, Ice & <Co>", "Beta", 2, "0.40"));
+    t.append(entry("77", "Sample Elf", "Alpha", 11, "n/a"));
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    QString error;
+    QVERIFY2(writeXlsx(path, t, &error), qPrintable(error));
+    // The workbook is a zip; its shared strings and sheet hold what we wrote.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml"),
+                                          QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/styles.xml")});
+    if (!unzip.waitForStarted())
+        QSKIP("unzip is not installed");
+    unzip.waitForFinished();
+    const QByteArray xml = unzip.readAllStandardOutput();
+    QCOMPARE(unzip.exitCode(), 0);
+    for (const char *s : {"count", "name", "set", "rarity", "value", "id", "Fire, Ice &amp; &lt;Co&gt;", "Sample Elf",
+                          "n/a", "<v>11</v>", "<v>77</v>", "<b/>", "<col "})
+        QVERIFY2(xml.contains(s), s);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
+}
+
+void TestCollectionExport::exportNeverWritesCollectionFile()
+{
+    QTemporaryDir dir;
+    const QString mgc = dir.filePath(QStringLiteral("Mine.mgc"));
+    QFile f(mgc);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#VellumTrove\n#Fileversion 0.02\n");
+    f.close();
+    CardTable t;
+    t.append(entry("1", "Sample Elf", "Alpha", 1));
+    QString error;
+    QVERIFY(!writeCsv(mgc, t, &error));
+    QVERIFY(!writeXlsx(dir.filePath(QStringLiteral("Other.MGC")), t, &error));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("#VellumTrove\n#Fileversion 0.02\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Mine.mgc"});
+}
+
+void TestCollectionExport::importLayouts_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<int>("unmatched");
+    QTest::newRow("our own export") << toCsv([] {
+        CardTable t;
+        t.append(entry("4", "Fire, Ice", "Beta", 2));
+        t.append(entry("3", "Sample Elf", "Beta", 1));
+        return t;
+    }()) << QStringList{"4x2", "3x1"} << 0;
+    QTest::newRow("semicolons, other titles and order")
+        << QByteArray("\xEF\xBB\xBF\"Card Name\";Qty;\"Set Name\"\r\nSample Elf;4;Alpha\r\n\"Fire, Ice\";1;Beta\r\n")
+        << QStringList{"1x4", "4x1"} << 0;
+    QTest::newRow("name and set, else the last printing")
+        << QByteArray("Quantity,Name,Edition\n2,Sample Elf,Beta\n1,Sample Elf,No Such Set\n3,Sample Elf,\n")
+        << QStringList{"3x2", "5x4"} << 0;
+    QTest::newRow("multiverse id wins over the name")
+        << QByteArray("Count,Name,Multiverse ID\n1,Wrong Name,2\n") << QStringList{"2x1"} << 0;
+    QTest::newRow("no count column counts one each")
+        << QByteArray("name\nSample Golem\nSample Golem\n") << QStringList{"2x2"} << 0;
+    QTest::newRow("unmatched rows: kept only with an id")
+        << QByteArray("count,name,set,id\n1,Sample Golem,Alpha,\n2,Lost Card,Omega,9001\n1,Other Lost,Omega,\n"
+                      "x,Sample Elf,Alpha,\n1,Bad Id,Omega,12ab\n")
+        << QStringList{"2x1", "9001x2"} << 4;
+}
+
+void TestCollectionExport::importLayouts()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, cards);
+    QFETCH(int, unmatched);
+    const CardTable cat = catalogue();
+    const ImportResult r = importCsv(csv, cat);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(describe(r.entries), cards);
+    QCOMPARE(int(r.unmatched.size()), unmatched);
+
+    // Written as a new collection, it reads back the same, unknown ids and
+    // their names included.
+    QTemporaryDir root;
+    QDir(root.path()).mkdir(QStringLiteral("Collections"));
+    const QString csvPath = root.filePath(QStringLiteral("Import Me.csv"));
+    QFile f(csvPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+    const CollectionImport::Outcome o = CollectionImport::importFile(root.path(), csvPath, QStringLiteral("Import Me"),
+                                                                     cat);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(int(o.unmatched.size()), unmatched);
+    for (const QString &row : o.unmatched)
+        QVERIFY2(o.message.contains(row), qPrintable(o.message));
+    const CollectionFile::ReadResult back =
+        CollectionFile::read(CollectionFile::pathOf(root.path(), QStringLiteral("Import Me")), cat);
+    QVERIFY(back.ok);
+    CardTable t;
+    for (const TKaart &k : back.entries)
+        t.append(k);
+    QCOMPARE(describe(t), cards);
+    if (cards.contains(QStringLiteral("9001x2")))
+        QCOMPARE(t.at(t.firstWithId(QStringLiteral("9001"))).Name, QStringLiteral("Lost Card"));
+}
+
+void TestCollectionExport::importRefusals()
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkdir(QStringLiteral("Collections"));
+    const QString existing = CollectionFile::pathOf(root.path(), QStringLiteral("Taken"));
+    QFile e(existing);
+    QVERIFY(e.open(QIODevice::WriteOnly));
+    e.write("#VellumTrove\n#Fileversion 0.02\n");
+    e.close();
+    const QString csvPath = root.filePath(QStringLiteral("cards.csv"));
+    QFile f(csvPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("count,name\n1,Sample Elf\n");
+    f.close();
+    const CardTable cat = catalogue();
+    QVERIFY(!CollectionImport::importFile(root.path(), csvPath, QStringLiteral("Taken"), cat).ok);
+    QVERIFY(!CollectionImport::importFile(root.path(), csvPath, QStringLiteral(".."), cat).ok);
+    QVERIFY(!CollectionImport::importFile(root.path(), root.filePath(QStringLiteral("missing.csv")),
+                                          QStringLiteral("New"), cat)
+                 .ok);
+    QVERIFY(!importCsv("colour,rarity\nRed,Rare\n", cat).ok);
+    QCOMPARE(QDir(root.filePath(QStringLiteral("Collections"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"Taken.mgc"});
+    QFile again(existing);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), QByteArray("#VellumTrove\n#Fileversion 0.02\n"));
+}
+
+void TestCollectionExport::cliCollection()
+{
+    TestDataRoot root;
+    const QString alpha = QStringLiteral("Limited Edition Alpha");
+    root.addSet(SetList::fileFormOf(alpha),
+                {{"1001", "Sample Elf", "{G}", "Creature - Elf", "1", "1", alpha, "Common", "", "", "0.10"},
+                 {"1002", "Sample, Golem", "{4}", "Artifact", "3", "3", alpha, "Uncommon", "", "", "0.20"}});
+    root.write(QStringLiteral("Collections/Mine.mgc"),
+               "VellumTrove\n#Fileversion 0.02\n\n[1002\n2\nSample, Golem\n\n[31337\n1\nUnknown Card\n");
+
+    Run r = cli({"collection", "list", root.path(), "Mine"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("2\t1002\tSample, Golem\t" + alpha.toUtf8()
+                               + "\n1\t31337\tUnknown Card\t\ntotal\t3\tdifferent\t2\n"));
+
+    r = cli({"collection", "export-csv", root.path(), "Mine"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("count,name,set,rarity,value,id\r\n2,\"Sample, Golem\"," + alpha.toUtf8()
+                               + ",Uncommon,0.20,1002\r\n1,Unknown Card,,,,31337\r\n"));
+    const QString out = root.file(QStringLiteral("out.csv"));
+    QCOMPARE(cli({"collection", "export-csv", root.path(), "Mine", out}).code, 0);
+
+    r = cli({"collection", "import-csv", root.path(), out, "Copy"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains("unmatched row 3"), r.err.constData());
+    r = cli({"collection", "list", root.path(), "Copy"});
+    QVERIFY(r.out.endsWith("total\t3\tdifferent\t2\n"));
+
+    // Bad input: clear messages, non-zero exits, nothing written.
+    r = cli({"collection", "import-csv", root.path(), out, "Copy"});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("already a collection"));
+    r = cli({"collection", "list", root.path(), "Nobody"});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("no collection"));
+    r = cli({"collection", "list", root.path(), "../Mine"});
+    QCOMPARE(r.code, 1);
+    root.write(QStringLiteral("Collections/Broken.mgc"), "VellumTrove\n\n[1001\nlots\nSample Elf\n");
+    r = cli({"collection", "export-csv", root.path(), "Broken", root.file(QStringLiteral("b.csv"))});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("Broken.mgc, line 4"), r.err.constData());
+    QVERIFY(!QFile::exists(root.file(QStringLiteral("b.csv"))));
+    QCOMPARE(cli({"collection", "frobnicate"}).code, 2);
+}
+
+QTEST_GUILESS_MAIN(TestCollectionExport)
+#include "tst_collectionexport.moc"

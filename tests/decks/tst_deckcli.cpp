@@ -1,0 +1,140 @@
+// vellumtrove-cli deck show|import|export, run as a separate program on a
+// small data root.
+
+#include "support/appfixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VT_CLI_PATH), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList card(const QString &id, const QString &name, const QString &cost, const QString &type)
+{
+    return {id, name, cost, type, QString(), QString(), QStringLiteral("Mirage"), QStringLiteral("Common"),
+            QStringLiteral("Text"), QString(), QStringLiteral("0.10")};
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QByteArray Burn = "VellumTrove Deck\n#Fileversion 0.02\n4;Sample Bolt\n2;Mystery Card\nSB;3;Sample Elf\n";
+} // namespace
+
+class TestDeckCli : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void show();
+    void showDamagedDeck();
+    void exportAndImportBack();
+    void badInput_data();
+    void badInput();
+
+private:
+    TestDataRoot m_root;
+};
+
+void TestDeckCli::initTestCase()
+{
+    m_root.addSet(QStringLiteral("Mirage"), {card("1", "Sample Bolt", "{R}", "Instant"),
+                                             card("2", "Sample Elf", "{G}", "Creature - Elf")});
+    m_root.write(QStringLiteral("Decks/Added/Burn.dec"), Burn);
+    m_root.write(QStringLiteral("Decks/Boxed/Spaced.dec"), "#VellumTrove Deck\n#NAME: Spaced\n4;Sample Bolt\n\n");
+    m_root.write(QStringLiteral("Decks/Added/Broken.dec"), "VellumTrove Deck\n#Fileversion 0.02\n4;Sample Bolt\nfour;Sample Elf\n");
+}
+
+void TestDeckCli::show()
+{
+    const Run r = cli({"deck", "show", m_root.path(), m_root.file("Decks/Added/Burn.dec")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("main\t4\tSample Bolt\tRed\tInstant\n"
+                                   "main\t2\tMystery Card\t\t\n"
+                                   "sideboard\t3\tSample Elf\tGreen\tCreature - Elf\n"
+                                   "total main\t6\n"
+                                   "total sideboard\t3\n"));
+}
+
+void TestDeckCli::showDamagedDeck()
+{
+    const Run r = cli({"deck", "show", m_root.path(), m_root.file("Decks/Added/Broken.dec")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.startsWith(QStringLiteral("main\t4\tSample Bolt\t")));
+    QVERIFY2(r.err.contains(QStringLiteral("Broken.dec, line 4")), qPrintable(r.err));
+    // A supplied deck takes its empty line as a card line, and says so.
+    const Run boxed = cli({"deck", "show", m_root.path(), m_root.file("Decks/Boxed/Spaced.dec")});
+    QCOMPARE(boxed.code, 1);
+    QVERIFY2(boxed.err.contains(QStringLiteral("line 4")), qPrintable(boxed.err));
+}
+
+void TestDeckCli::exportAndImportBack()
+{
+    const QString out = m_root.file(QStringLiteral("tmp/burn-mws"));
+    Run r = cli({"deck", "export", m_root.path(), "Burn", out, "--mws"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.trimmed(), out + QStringLiteral(".dec"));
+    const QByteArray mws = "//NAME: Burn\n\n    4 Sample Bolt\n    2 Mystery Card\n//Sideboard:\nSB: 3 Sample Elf\n";
+    QCOMPARE(readFile(out + QStringLiteral(".dec")), mws);
+
+    r = cli({"deck", "export", m_root.path(), "Burn", m_root.file(QStringLiteral("tmp/copy.dec"))});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(readFile(m_root.file(QStringLiteral("tmp/copy.dec"))), Burn);
+
+    // Same name: refused, the deck stays as it is.
+    r = cli({"deck", "import", m_root.path(), out + QStringLiteral(".dec")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("DECK will not be imported.")));
+    QCOMPARE(readFile(m_root.file("Decks/Added/Burn.dec")), Burn);
+
+    QByteArray renamed = mws;
+    renamed.replace("//NAME: Burn", "//NAME: Burn II");
+    m_root.write(QStringLiteral("tmp/renamed.dec"), renamed);
+    r = cli({"deck", "import", m_root.path(), m_root.file(QStringLiteral("tmp/renamed.dec"))});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("Burn II\nMystery Card\n"));
+    QCOMPARE(readFile(m_root.file("Decks/Added/Burn II.dec")),
+             QByteArray("#VellumTrove Deck\n#NAME: Burn II\n4;Sample Bolt\n2;Mystery Card\nSB;3;Sample Elf\n"));
+}
+
+void TestDeckCli::badInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no subcommand") << QStringList{"deck"} << "usage";
+    QTest::newRow("missing deck file") << QStringList{"deck", "show", "ROOT", "/no/such.dec"} << "no deck file";
+    QTest::newRow("unknown deck") << QStringList{"deck", "export", "ROOT", "Nobody", "/tmp/x"} << "no deck named";
+    QTest::newRow("deck name with path") << QStringList{"deck", "export", "ROOT", "../Added/Burn", "/tmp/x"}
+                                         << "not a deck name";
+    QTest::newRow("bad option") << QStringList{"deck", "export", "ROOT", "Burn", "/tmp/x", "--xml"} << "usage";
+    QTest::newRow("missing root") << QStringList{"deck", "show", "/no/such/root", "/no/such.dec"}
+                                  << "no card data folder";
+}
+
+void TestDeckCli::badInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    args.replaceInStrings(QStringLiteral("ROOT"), m_root.path());
+    const Run r = cli(args);
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+QTEST_GUILESS_MAIN(TestDeckCli)
+#include "tst_deckcli.moc"

@@ -1,0 +1,559 @@
+// The decks window on a small data root: choosing decks of each group, the
+// deck target menus, new, rename, duplicate and remove, removing cards,
+// placing cards from the database menu, export and import, and the refusals
+// that keep deck files whole.
+
+#include "analysis/formcheckdeck.h"
+#include "app/form1.h"
+#include "app/formmessages.h"
+#include "app/forms.h"
+#include "app/formwarning.h"
+#include "app/widgetstringgrid.h"
+#include "carddb/cardlist.h"
+#include "carddb/formdb.h"
+#include "carddb/setlist.h"
+#include "config/formprefs.h"
+#include "decks/formdecks.h"
+#include "decks/formexportdeck.h"
+#include "decks/formmissing.h"
+#include "decks/formnewdeck.h"
+#include "support/appfixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString Fourth = QStringLiteral("Fourth Edition");
+
+QStringList card(const QString &id, const QString &name, const QString &cost, const QString &type)
+{
+    return {id, name, cost, type, QString(), QString(), Fourth, QStringLiteral("C"), QStringLiteral("Text."),
+            QStringLiteral("Sample Artist"), QStringLiteral("0.10")};
+}
+
+const QByteArray Burn = "VellumTrove Deck\n#Fileversion 0.02\n3;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\n"
+                        "SB;2;Sample Bolt\n";
+const QByteArray Boxed = "#VellumTrove Deck\n#NAME: Boxed Elves\n4;Sample Elf\n20;Forest\n";
+const QByteArray Pre = "#VellumTrove Deck\n#NAME: Pre Red\n4;Sample Bolt\n";
+const QByteArray Broken = "VellumTrove Deck\n#Fileversion 0.02\n4;Sample Bolt\n2 Sample Elf\n1;Forest\n";
+
+QString rows(StringGrid *g)
+{
+    QStringList out;
+    for (int r = 1; r < g->RowCount(); ++r)
+        out << g->cell(0, r) + QLatin1Char(' ') + g->cell(1, r);
+    return out.join(QLatin1Char('|'));
+}
+
+// The database window lists the test set.
+void listFourth()
+{
+    for (int i = 0; i < SetList::count(); ++i)
+        FormPrefs->setCheckBox(i)->setChecked(SetList::displayForms().at(i) == Fourth);
+    Form1->Ladensets();
+}
+
+QStringList groupDecks(int group)
+{
+    QStringList out;
+    QTreeWidgetItem *top = FormDecks->TreeView1->topLevelItem(group);
+    for (int i = 0; i < top->childCount(); ++i)
+        out << top->child(i)->text(0);
+    return out;
+}
+
+} // namespace
+
+class TestDecksWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithNoDeckChosen();
+    void choosingDecks_data();
+    void choosingDecks();
+    void duplicateNamesCopies_data();
+    void duplicateNamesCopies();
+    void newDeck_data();
+    void newDeck();
+    void renameDeck_data();
+    void renameDeck();
+    void renameThenExportCopiesTheNewFile();
+    void removeDeck();
+    void removeCards_data();
+    void removeCards();
+    void placeCardFromDatabaseMenu();
+    void damagedDeckIsNeverRewritten();
+    void failedWriteChangesNothing();
+    void exportWithoutDeck();
+    void exportWorkstationAndImportBack();
+    void importPlainListReportsUnknownCards();
+    void checkDeckNeedsCards();
+    void missingFromCollection();
+
+private:
+    void write(const QString &rel, const QByteArray &bytes) { m_root->write(rel, bytes); }
+    QByteArray read(const QString &rel) const
+    {
+        QFile f(m_root->file(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void choose(DeckGroup g, const QString &name)
+    {
+        QTreeWidgetItem *node = name.isEmpty() ? FormDecks->TreeView1->topLevelItem(int(g)) : FormDecks->deckNode(g, name);
+        QVERIFY2(node, qPrintable(name));
+        if (FormDecks->TreeView1->currentItem() == node)
+            FormDecks->TreeView1Click();
+        else
+            FormDecks->TreeView1->setCurrentItem(node);
+    }
+
+    TestDataRoot *m_root = nullptr;
+    AppFixture *m_app = nullptr;
+};
+
+void TestDecksWindow::init()
+{
+    m_root = new TestDataRoot;
+    m_root->addManaPictures();
+    m_root->addSet(QStringLiteral("Fourth_Edition"),
+                   {card("101", "Sample Bolt", "{R}", "Instant"), card("102", "Sample Elf", "{G}", "Creature - Elf"),
+                    card("103", "Forest", "", "Basic Land - Forest"),
+                    card("104", "Sample Giant", "{4}{R}{R}", "Creature - Giant")});
+    write(QStringLiteral("Decks/Added/Burn.dec"), Burn);
+    write(QStringLiteral("Decks/Added/Broken.dec"), Broken);
+    write(QStringLiteral("Decks/Boxed/Boxed Elves.dec"), Boxed);
+    write(QStringLiteral("Decks/Pre/Pre Red.dec"), Pre);
+    m_app = new AppFixture(*m_root);
+    TFormWarning::shownMessages().clear();
+    Messages::recorded().clear();
+}
+
+void TestDecksWindow::cleanup()
+{
+    DeckFiles::setFailAfterBytes(-1);
+    delete m_app;
+    m_app = nullptr;
+    delete m_root;
+    m_root = nullptr;
+}
+
+void TestDecksWindow::startsWithNoDeckChosen()
+{
+    QVERIFY(App().GekozenDeck.isEmpty());
+    QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn"}));
+    QCOMPARE(groupDecks(1), QStringList{"Boxed Elves"});
+    QCOMPARE(groupDecks(2), QStringList{"Pre Red"});
+    QVERIFY(!Form1->MenuItemDeck->isEnabled());
+    QCOMPARE(Form1->MenuItemDeck->text(), QStringLiteral("Place card in deck"));
+    QCOMPARE(FormDecks->LabelDeck->text(), QStringLiteral("My Decks"));
+}
+
+void TestDecksWindow::choosingDecks_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("deck");
+    QTest::addColumn<bool>("user");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QString>("labels");
+    QTest::newRow("user deck") << int(DeckGroup::User) << "Burn" << true << true
+                               << "3 Sample Bolt|1 Sample Elf|2 Card Not Printed" << "Burn 6 2";
+    QTest::newRow("boxed deck") << int(DeckGroup::Boxed) << "Boxed Elves" << false << true << "4 Sample Elf|20 Forest"
+                                << "Boxed Elves 24 0";
+    QTest::newRow("pre constructed deck") << int(DeckGroup::Pre) << "Pre Red" << false << true << "4 Sample Bolt"
+                                          << "Pre Red 4 0";
+    QTest::newRow("group node") << int(DeckGroup::Boxed) << "" << false << false << "" << "Boxed Decks 0 0";
+}
+
+void TestDecksWindow::choosingDecks()
+{
+    QFETCH(int, group);
+    QFETCH(QString, deck);
+    QFETCH(bool, user);
+    QFETCH(bool, copy);
+    choose(DeckGroup(group), deck);
+    QTEST(rows(FormDecks->StringGridDeck), "main");
+    QTEST(QStringLiteral("%1 %2 %3")
+              .arg(FormDecks->LabelDeck->text(), FormDecks->LabelCardsInDeck2->text(),
+                   FormDecks->LabelCardsInSideboard2->text()),
+          "labels");
+    for (QAction *a : {FormDecks->MenuItemRemove1, FormDecks->MenuItemRemoveAll, FormDecks->MenuItemSB1,
+                       FormDecks->MenuItemSBAll, FormDecks->MenuItemRemoveDeck, FormDecks->MenuItemRenameDeck})
+        QVERIFY2(a->isEnabled() == user, qPrintable(a->objectName()));
+    QCOMPARE(FormDecks->MI_CopyDeck->isEnabled(), copy);
+    QCOMPARE(Form1->MenuItemDeck->isEnabled(), user);
+    QCOMPARE(Form1->MenuItemDeck->text(),
+             user ? QStringLiteral("Place in \"%1\" [deck]").arg(deck) : QStringLiteral("Place card in deck"));
+    QCOMPARE(App().GekozenDeck, copy ? deck : QString());
+    // The unknown card keeps its row with empty colour and type.
+    if (deck == QLatin1String("Burn")) {
+        QCOMPARE(FormDecks->StringGridDeck->cell(2, 3), QString());
+        QCOMPARE(FormDecks->StringGridDeck->cell(4, 3), QString());
+        QCOMPARE(FormDecks->StringGridDeck->cell(4, 1), QStringLiteral("Instant"));
+    }
+}
+
+void TestDecksWindow::duplicateNamesCopies_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("deck");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("user") << int(DeckGroup::User) << "Burn" << Burn;
+    QTest::newRow("boxed") << int(DeckGroup::Boxed) << "Boxed Elves" << Boxed;
+    QTest::newRow("pre constructed") << int(DeckGroup::Pre) << "Pre Red" << Pre;
+}
+
+void TestDecksWindow::duplicateNamesCopies()
+{
+    QFETCH(int, group);
+    QFETCH(QString, deck);
+    QFETCH(QByteArray, bytes);
+    choose(DeckGroup(group), deck);
+    for (int i = 0; i < 3; ++i)
+        FormDecks->MI_CopyDeck->trigger();
+    const QStringList copies{"Copy of " + deck, "Copy of " + deck + " (1)", "Copy of " + deck + " (2)"};
+    QCOMPARE(groupDecks(0).mid(2), copies);
+    for (const QString &c : copies)
+        QCOMPARE(read("Decks/Added/" + c + ".dec"), bytes);
+    QCOMPARE(App().GekozenDeck, deck);   // the copy is not chosen
+}
+
+void TestDecksWindow::newDeck_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("fresh") << "Fresh" << "";
+    QTest::newRow("empty") << "" << "Please fill in a name.";
+    QTest::newRow("taken") << "Burn" << "Name already taken. Please change the name of your collection";
+    QTest::newRow("parent path") << "../x" << "A deck name cannot contain \"/\", \"\\\" or control characters.";
+    QTest::newRow("dot dot") << ".." << "\"..\" cannot be the name of a deck.";
+}
+
+void TestDecksWindow::newDeck()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QTimer::singleShot(0, FormNewDeck, [name] {
+        FormNewDeck->EditName->setText(name);
+        FormNewDeck->ButtonSave->click();
+        if (FormNewDeck->isVisible())
+            FormNewDeck->Button2->click();
+    });
+    FormDecks->MenuItem1->trigger();
+    QCOMPARE(FormNewDeck->LabelError->text(), error);
+    if (error.isEmpty()) {
+        QCOMPARE(read("Decks/Added/Fresh.dec"), QByteArray("#VellumTrove Deck\n#Fresh\n"));
+        QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn", "Fresh"}));
+        choose(DeckGroup::User, name);
+        QCOMPARE(FormDecks->LabelCardsInDeck2->text(), QStringLiteral("0"));
+        QVERIFY(Form1->MenuItemDeck->isEnabled());
+    } else {
+        QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn"}));
+        QCOMPARE(read("Decks/Added/Burn.dec"), Burn);
+        QCOMPARE(QDir(m_root->file("Decks/Added")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QVERIFY(!QFileInfo::exists(m_root->file("Decks/x.dec")));
+    }
+}
+
+void TestDecksWindow::renameDeck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("new name") << "Fire Deck" << "Fire Deck";
+    QTest::newRow("empty restores") << "" << "Burn";
+    QTest::newRow("parent path refused") << "../x" << "Burn";
+    QTest::newRow("slash refused") << "a/b" << "Burn";
+    QTest::newRow("other deck refused") << "Broken" << "Burn";
+}
+
+void TestDecksWindow::renameDeck()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    QTreeWidgetItem *node = FormDecks->TreeView1->currentItem();
+    QVERIFY(node->flags() & Qt::ItemIsEditable);
+    node->setText(0, typed);   // the end of the in-place edit
+    QCOMPARE(node->text(0), kept);
+    QCOMPARE(App().GekozenDeck, kept);
+    QCOMPARE(FormDecks->LabelDeck->text(), kept);
+    QCOMPARE(read("Decks/Added/" + kept + ".dec"), Burn);
+    QCOMPARE(read("Decks/Added/Broken.dec"), Broken);
+    QCOMPARE(QDir(m_root->file("Decks/Added")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(Form1->MenuItemDeck->text(), QStringLiteral("Place in \"%1\" [deck]").arg(kept));
+    if (typed != kept && !typed.isEmpty())
+        QCOMPARE(TFormWarning::shownMessages().size(), 1);
+}
+
+void TestDecksWindow::renameThenExportCopiesTheNewFile()
+{
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    FormDecks->TreeView1->currentItem()->setText(0, QStringLiteral("Fire Deck"));
+    const QString out = m_root->file(QStringLiteral("tmp/exported"));
+    Messages::setNextFileName(out);
+    QTimer::singleShot(0, FormExportDeck, [] {
+        FormExportDeck->RB_VellumTrove->setChecked(true);
+        FormExportDeck->BitBtn1->click();
+    });
+    FormDecks->MI_ExportDeck->trigger();
+    QCOMPARE(read(QStringLiteral("tmp/exported.dec")), Burn);
+}
+
+void TestDecksWindow::removeDeck()
+{
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    TFormWarning::setNextAnswers({false});
+    FormDecks->MenuItemRemoveDeck->trigger();
+    QCOMPARE(read("Decks/Added/Burn.dec"), Burn);
+    QCOMPARE(App().GekozenDeck, QStringLiteral("Burn"));
+    const auto &shown = TFormWarning::shownMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Are you sure you want to delete this Deck: \r\"Burn\""));
+    QCOMPARE(shown[0].caption1, QStringLiteral("YES"));
+
+    TFormWarning::setNextAnswers({true});
+    FormDecks->MenuItemRemoveDeck->trigger();
+    QVERIFY(!QFileInfo::exists(m_root->file("Decks/Added/Burn.dec")));
+    QCOMPARE(groupDecks(0), QStringList{"Broken"});
+    QVERIFY(App().GekozenDeck.isEmpty());
+    QCOMPARE(FormDecks->TreeView1->currentItem(), FormDecks->TreeView1->topLevelItem(0));
+    QVERIFY(!Form1->MenuItemDeck->isEnabled());
+    QVERIFY(!FormDecks->MenuItemRemoveDeck->isEnabled());
+    QCOMPARE(FormDecks->StringGridDeck->RowCount(), 1);
+}
+
+void TestDecksWindow::removeCards_data()
+{
+    QTest::addColumn<bool>("sideboard");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("labels");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray head = "VellumTrove Deck\n#Fileversion 0.02\n";
+    QTest::newRow("one of 3") << false << 1 << false << "2 Sample Bolt|1 Sample Elf|2 Card Not Printed" << "5 2"
+                              << head + "2;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\nSB;2;Sample Bolt\n";
+    QTest::newRow("one of 1") << false << 2 << false << "3 Sample Bolt|2 Card Not Printed" << "5 2"
+                              << head + "3;Sample Bolt\n2;Card Not Printed\nSB;2;Sample Bolt\n";
+    QTest::newRow("all of a row") << false << 1 << true << "1 Sample Elf|2 Card Not Printed" << "3 2"
+                                  << head + "1;Sample Elf\n2;Card Not Printed\nSB;2;Sample Bolt\n";
+    QTest::newRow("sideboard one of 2") << true << 1 << false << "1 Sample Bolt" << "6 1"
+                                        << head + "3;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\nSB;1;Sample Bolt\n";
+    QTest::newRow("sideboard all") << true << 1 << true << "" << "6 0"
+                                   << head + "3;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\n";
+}
+
+void TestDecksWindow::removeCards()
+{
+    QFETCH(bool, sideboard);
+    QFETCH(int, row);
+    QFETCH(bool, all);
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    StringGrid *g = sideboard ? FormDecks->StringGridSideBoard : FormDecks->StringGridDeck;
+    g->setRow(row);
+    QAction *a = sideboard ? (all ? FormDecks->MenuItemSBAll : FormDecks->MenuItemSB1)
+                           : (all ? FormDecks->MenuItemRemoveAll : FormDecks->MenuItemRemove1);
+    a->trigger();
+    QTEST(rows(g), "grid");
+    QTEST(FormDecks->LabelCardsInDeck2->text() + QLatin1Char(' ') + FormDecks->LabelCardsInSideboard2->text(), "labels");
+    QTEST(read("Decks/Added/Burn.dec"), "file");
+}
+
+void TestDecksWindow::placeCardFromDatabaseMenu()
+{
+    listFourth();
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    StringGrid *db = FormDB->StringGrid1;
+    auto selectId = [db](const QString &id) {
+        for (int r = 1; r < db->RowCount(); ++r)
+            if (db->cell(CardList::ColId, r) == id)
+                db->setRow(r);
+    };
+    selectId(QStringLiteral("101"));
+    Form1->MenuItemMain->trigger();
+    selectId(QStringLiteral("104"));
+    Form1->MenuItemMain->trigger();
+    Form1->MenuItemSB->trigger();
+    QCOMPARE(rows(FormDecks->StringGridDeck), QStringLiteral("4 Sample Bolt|1 Sample Elf|2 Card Not Printed|1 Sample Giant"));
+    QCOMPARE(FormDecks->StringGridDeck->cell(4, 4), QStringLiteral("Creature - Giant"));
+    QCOMPARE(rows(FormDecks->StringGridSideBoard), QStringLiteral("2 Sample Bolt|1 Sample Giant"));
+    QCOMPARE(FormDecks->LabelCardsInDeck2->text(), QStringLiteral("8"));
+    QCOMPARE(FormDecks->LabelCardsInSideboard2->text(), QStringLiteral("3"));
+    QCOMPARE(read("Decks/Added/Burn.dec"),
+             QByteArray("VellumTrove Deck\n#Fileversion 0.02\n4;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\n"
+                        "1;Sample Giant\nSB;2;Sample Bolt\nSB;1;Sample Giant\n"));
+}
+
+void TestDecksWindow::damagedDeckIsNeverRewritten()
+{
+    choose(DeckGroup::User, QStringLiteral("Broken"));
+    QCOMPARE(rows(FormDecks->StringGridDeck), QStringLiteral("4 Sample Bolt"));
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+    QVERIFY(TFormWarning::shownMessages()[0].text.contains(QStringLiteral("Broken.dec, line 4")));
+    FormDecks->StringGridDeck->setRow(1);
+    FormDecks->MenuItemRemove1->trigger();
+    listFourth();
+    StringGrid *db = FormDB->StringGrid1;
+    QVERIFY(db->RowCount() > 1);
+    db->setRow(1);
+    Form1->MenuItemMain->trigger();
+    QCOMPARE(read("Decks/Added/Broken.dec"), Broken);
+    QCOMPARE(rows(FormDecks->StringGridDeck), QStringLiteral("4 Sample Bolt"));
+    QCOMPARE(TFormWarning::shownMessages().size(), 3);
+    QVERIFY(TFormWarning::shownMessages()[2].text.contains(QStringLiteral("not changed")));
+}
+
+void TestDecksWindow::failedWriteChangesNothing()
+{
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    FormDecks->StringGridDeck->setRow(1);
+    DeckFiles::setFailAfterBytes(30);
+    FormDecks->MenuItemRemove1->trigger();
+    DeckFiles::setFailAfterBytes(-1);
+    QCOMPARE(read("Decks/Added/Burn.dec"), Burn);
+    QCOMPARE(rows(FormDecks->StringGridDeck), QStringLiteral("3 Sample Bolt|1 Sample Elf|2 Card Not Printed"));
+    QCOMPARE(FormDecks->LabelCardsInDeck2->text(), QStringLiteral("6"));
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+    QVERIFY(TFormWarning::shownMessages()[0].text.contains(QStringLiteral("kept as it was")));
+}
+
+void TestDecksWindow::exportWithoutDeck()
+{
+    choose(DeckGroup::User, QString());
+    FormDecks->MI_ExportDeck->trigger();
+    const auto &shown = TFormWarning::shownMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Please select a DECK"));
+    QCOMPARE(shown[0].text, QStringLiteral("No DECK Selected !!!"));
+    QVERIFY(!shown[0].visible1);
+    QVERIFY(shown[0].visible2);
+    QCOMPARE(shown[0].caption2, QStringLiteral("OK"));
+    QVERIFY(!FormExportDeck->isVisible());
+}
+
+void TestDecksWindow::exportWorkstationAndImportBack()
+{
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    const QString out = m_root->file(QStringLiteral("tmp/Burn.dec"));
+    Messages::setNextFileName(out);
+    QTimer::singleShot(0, FormExportDeck, [] {
+        FormExportDeck->RB_WorkStation->setChecked(true);
+        FormExportDeck->BitBtn1->click();
+    });
+    FormDecks->MI_ExportDeck->trigger();
+    const QByteArray mws = "//NAME: Burn\n\n    3 Sample Bolt\n    1 Sample Elf\n    2 Card Not Printed\n"
+                           "//Sideboard:\nSB: 2 Sample Bolt\n";
+    QCOMPARE(read(QStringLiteral("tmp/Burn.dec")), mws);
+
+    // The same name exists: refused, nothing written.
+    Messages::setNextFileName(out);
+    FormDecks->MI_ImportDeck->trigger();
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+    QCOMPARE(TFormWarning::shownMessages()[0].text, QStringLiteral("DECK will not be imported."));
+    QCOMPARE(read("Decks/Added/Burn.dec"), Burn);
+    QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn"}));
+
+    // Under another name it comes in, sideboard lines converted.
+    QByteArray renamed = mws;
+    renamed.replace("//NAME: Burn", "//NAME: Burn Again");
+    m_root->write(QStringLiteral("tmp/again.dec"), renamed);
+    Messages::setNextFileName(m_root->file(QStringLiteral("tmp/again.dec")));
+    FormDecks->MI_ImportDeck->trigger();
+    QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn", "Burn Again"}));
+    QCOMPARE(read("Decks/Added/Burn Again.dec"),
+             QByteArray("#VellumTrove Deck\n#NAME: Burn Again\n3;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\n"
+                        "SB;2;Sample Bolt\n"));
+    choose(DeckGroup::User, QStringLiteral("Burn Again"));
+    QCOMPARE(rows(FormDecks->StringGridDeck), QStringLiteral("3 Sample Bolt|1 Sample Elf|2 Card Not Printed"));
+    QCOMPARE(rows(FormDecks->StringGridSideBoard), QStringLiteral("2 Sample Bolt"));
+}
+
+void TestDecksWindow::importPlainListReportsUnknownCards()
+{
+    m_root->write(QStringLiteral("tmp/Giants.txt"), "// my list\n4x Sample Giant\n3 [4ED] Sample Bolt\n1 Tomorrow Card\n"
+                                                    "\nSideboard\n2 Forest\n");
+    Messages::setNextFileName(m_root->file(QStringLiteral("tmp/Giants.txt")));
+    FormDecks->MI_ImportDeck->trigger();
+    QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn", "Giants"}));
+    QCOMPARE(Messages::recorded().size(), 1);
+    const QString said = Messages::recorded().first();
+    QVERIFY2(said.contains(QStringLiteral("8 cards in the main deck, 2 in the sideboard")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("Tomorrow Card")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("Sample Giant")), qPrintable(said));
+}
+
+void TestDecksWindow::checkDeckNeedsCards()
+{
+    bool shown = false;
+    auto watch = [&shown] {
+        QTimer::singleShot(0, FormCheckDeck, [&shown] {
+            shown = FormCheckDeck->isVisible();
+            FormCheckDeck->reject();
+        });
+    };
+    choose(DeckGroup::User, QString());
+    QCOMPARE(FormDecks->LabelCardsInDeck2->text(), QStringLiteral("0"));
+    watch();
+    FormDecks->MI_CheckDeck1->trigger();
+    QVERIFY(!shown);
+    QTest::qWait(10);   // the unused timer runs out
+    shown = false;
+    watch();
+    FormDecks->Image2Click();   // the report opens even with no cards
+    QVERIFY(shown);
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    shown = false;
+    watch();
+    FormDecks->MI_CheckDeck1->trigger();
+    QVERIFY(shown);
+}
+
+void TestDecksWindow::missingFromCollection()
+{
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    App().GeladenVerzameling.clear();
+    FormDecks->MI_Missing->trigger();
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+    QCOMPARE(TFormWarning::shownMessages()[0].title, QStringLiteral("No collection is loaded"));
+
+    // The loaded collection: two entries of the bolt, one elf.
+    App().GeladenVerzameling = QStringLiteral("Binder");
+    for (const auto &e : {std::pair<const char *, int>{"101", 2}, {"101", 1}, {"102", 1}}) {
+        Cards().LaadKaart(QString::fromLatin1(e.first));
+        TKaart k = Cards().Kaart;
+        k.Count = e.second;
+        Cards().VerzamelKaart.append(k);
+    }
+    QString grid, total;
+    bool saved = false;
+    const QString list = m_root->file(QStringLiteral("tmp/shopping.txt"));
+    QTimer::singleShot(0, FormDecks, [&] {
+        TFormMissing *w = FormDecks->missingWindow();
+        QStringList rowsSeen;
+        for (int r = 1; r < w->GridMissing->RowCount(); ++r)
+            rowsSeen << QStringLiteral("%1 %2/%3/%4")
+                            .arg(w->GridMissing->cell(0, r), w->GridMissing->cell(1, r), w->GridMissing->cell(2, r),
+                                 w->GridMissing->cell(3, r));
+        grid = rowsSeen.join(QLatin1Char('|'));
+        total = w->LabelTotal->text();
+        Messages::setNextFileName(list);
+        saved = w->ButtonSaveClick();
+        w->accept();
+    });
+    FormDecks->MI_Missing->trigger();
+    QCOMPARE(grid, QStringLiteral("Sample Bolt 5/3/2|Sample Elf 1/1/|Card Not Printed 2/0/2"));
+    QCOMPARE(total, QStringLiteral("Missing: 4 of the 8 cards of this deck."));
+    QVERIFY(saved);
+    QCOMPARE(read(QStringLiteral("tmp/shopping.txt")),
+             QByteArray("// Missing from the collection for the deck \"Burn\": 4 cards\n2 Sample Bolt\n2 Card Not Printed\n"));
+}
+
+QTEST_MAIN(TestDecksWindow)
+#include "tst_deckswindow.moc"
