@@ -152,7 +152,7 @@ static void BM_ListAllSets(benchmark::State &state)
             std::vector<int> rows;
             CardList::appendSet(g_cards, s, rows);
             for (int i : rows)
-                CardList::writeRow(grid, ++row, g_cards.at(i), true);
+                CardList::writeRow(grid, ++row, g_cards, i, true);
         }
         grid.setRowCount(row + 1);
         grid.endUpdate();

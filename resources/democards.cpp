@@ -154,6 +154,33 @@ static_assert(sizeof(kPlans) / sizeof(kPlans[0]) == 102, "one plan per set");
 
 const int kCoreSets = 14;
 
+// Split and flip cards: two cards, one printed card, one multiverse id. The
+// set files list each half as a card of its own under that shared id, so
+// the program must keep the halves apart by more than the id.
+struct SharedIdPair {
+    const char *set;
+    struct Half { const char *name, *cost, *type, *power, *toughness, *text; } half[2];
+};
+const SharedIdPair kSharedIdPairs[] = {
+    {"Invasion", {{"Sample Scorch", "{1}{R}", "Instant", "", "", "Sample Scorch deals 2 damage to any target."},
+                  {"Sample Rime", "{1}{U}", "Instant", "", "", "Tap target creature. Draw a card."}}},
+    {"Apocalypse", {{"Sample Mend", "{W}", "Instant", "", "", "You gain 4 life."},
+                    {"Sample Rend", "{2}{B}", "Sorcery", "", "", "Target player discards two cards."}}},
+    {"Dissension", {{"Sample Order", "{2}{W}", "Sorcery", "", "", "Tap all creatures your opponents control."},
+                    {"Sample Riot", "{R}{G}", "Instant", "", "", "Creatures you control gain haste until end of turn."}}},
+    {"Champions of Kamigawa",
+     {{"Sample Bushi Novice", "{1}{W}", "Creature - Human Samurai", "1", "2",
+       "Bushido 1&lt;br&gt;When Sample Bushi Novice has blocked three times, flip it."},
+      {"Sample Bushi Ascendant", "{1}{W}", "Legendary Creature - Spirit Samurai", "3", "3",
+       "Bushido 2&lt;br&gt;Other Samurai you control get +1/+1."}}},
+    {"Betrayers of Kamigawa",
+     {{"Sample Tide Adept", "{U}{U}", "Creature - Human Wizard", "1", "1",
+       "Whenever you cast an instant, you may put a page counter on Sample Tide Adept. Then if it has three or "
+       "more, flip it."},
+      {"Sample Tide Sovereign", "{U}{U}", "Legendary Creature - Spirit Wizard", "2", "4",
+       "Spells your opponents cast cost {1} more to cast."}}},
+};
+
 // ---------------------------------------------------------------------------
 // Word material. Every name is built around at least one invented word, so no
 // name can be a real card's name.
@@ -704,6 +731,36 @@ DemoCatalogue Generator::run()
     const int sets = SetList::count();
     m_cat.printingsOfSet.resize(sets);
     m_designsOfSet.resize(sets);
+    // Halves of split and flip cards by set; no random draws go into them, so
+    // the rest of the catalogue is what it would be without them.
+    QHash<int, QVector<int>> halvesOfSet;
+    QHash<int, int> otherHalf;                      // design -> design
+    for (const SharedIdPair &pair : kSharedIdPairs) {
+        const int s = SetList::displayForms().indexOf(QString::fromLatin1(pair.set));
+        if (s < 0)
+            continue;
+        int made[2];
+        for (int h = 0; h < 2; ++h) {
+            const SharedIdPair::Half &half = pair.half[h];
+            DemoDesign d;
+            d.name = QString::fromLatin1(half.name);
+            d.cost = QString::fromLatin1(half.cost);
+            d.type = QString::fromLatin1(half.type);
+            d.power = QString::fromLatin1(half.power);
+            d.toughness = QString::fromLatin1(half.toughness);
+            d.text = QString::fromLatin1(half.text);
+            for (QChar c : d.cost)
+                if (QByteArray("WUBRG").contains(char(c.unicode())) && !d.colors.contains(c))
+                    d.colors += c;
+            m_names.reserve(demoPlainText(d.name));
+            m_cat.designs << d;
+            made[h] = int(m_cat.designs.size()) - 1;
+            halvesOfSet[s] << made[h];
+        }
+        otherHalf[made[0]] = made[1];
+        otherHalf[made[1]] = made[0];
+    }
+
     QVector<int> allDesigns;            // every non-basic design made so far
     QVector<int> coreDesigns;           // non-basic designs of the core sets so far
     int nextId = 1;
@@ -788,6 +845,10 @@ DemoCatalogue Generator::run()
         }
         while (list.size() < target)
             add(newDesign(s));
+        // The split and flip cards come on top and are never reprinted.
+        for (int d : halvesOfSet.value(s))
+            inSet.insert(d);
+        const QVector<int> halves = halvesOfSet.value(s);
 
         for (int d : list) {
             // Vanguard cards and the odd-cost samples stay in their own sets.
@@ -798,6 +859,7 @@ DemoCatalogue Generator::run()
                     coreDesigns << d;
             }
         }
+        list += halves;
         list += basicList;
         m_designsOfSet[s] = list;
 
@@ -806,15 +868,35 @@ DemoCatalogue Generator::run()
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return demoPlainText(m_cat.designs.at(a).name) < demoPlainText(m_cat.designs.at(b).name);
         });
+        QHash<int, int> printingOfHalf;   // design -> printing, for the second half
         for (int d : order) {
             DemoPrinting p;
             p.design = d;
             p.set = s;
-            p.id = QString::number(nextId);
-            nextId += 1 + m_rng.below(3);
-            p.rarity = rarityFor(s, m_cat.designs.at(d));
-            p.price = priceFor(s, p.rarity);
-            p.artist = artist(s);
+            const auto other = otherHalf.constFind(d);
+            if (other != otherHalf.cend()) {
+                // Both halves: one id, one rarity, price and artist.
+                const auto first = printingOfHalf.constFind(*other);
+                if (first != printingOfHalf.cend()) {
+                    const DemoPrinting &f = m_cat.printings.at(*first);
+                    p.id = f.id;
+                    p.rarity = f.rarity;
+                    p.price = f.price;
+                    p.artist = f.artist;
+                } else {
+                    p.id = QString::number(nextId++);
+                    p.rarity = QStringLiteral("Uncommon");
+                    p.price = QStringLiteral("0.35");
+                    p.artist = m_artists.at((s * 7) % m_artists.size());
+                }
+                printingOfHalf[d] = int(m_cat.printings.size());
+            } else {
+                p.id = QString::number(nextId);
+                nextId += 1 + m_rng.below(3);
+                p.rarity = rarityFor(s, m_cat.designs.at(d));
+                p.price = priceFor(s, p.rarity);
+                p.artist = artist(s);
+            }
             m_cat.printingsOfSet[s] << int(m_cat.printings.size());
             m_cat.printings << p;
         }

@@ -8,6 +8,9 @@ namespace {
 
 constexpr int GridLefts[3] = {60, 230, 400};
 constexpr int GridRowStep = 248;
+// How far the counts and names of a grid row reach below the next row's top
+// (names at 254 - 248 = 6, about 12 high), with a gap.
+constexpr int GridNamesBelowRow = 30;
 constexpr int TopAfterBreak = 40;
 constexpr double CutMarkGapMm = 1.0;
 constexpr double CutMarkLengthMm = 5.0;
@@ -248,6 +251,10 @@ void print(PrintCanvas &c, const Report &r, const Options &o, CardSource &src)
         return;
     if (column > 1)
         y += GridRowStep;
+    // Below a grid the statistics title keeps clear of the last row's counts
+    // and names, which reach below the next row's top.
+    if (o.mode == Mode::Grid && !r.rows.isEmpty())
+        y += GridNamesBelowRow;
     printStatistics(c, r, y);
 }
 

@@ -13,6 +13,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -525,11 +527,18 @@ void TFormCheckDeck::resizeEvent(QResizeEvent *e)
 void TFormCheckDeck::loadBackground()
 {
     const QString file = App().StartDir + QStringLiteral("/Theme/") + App().Thema + QStringLiteral("/backdrop.jpg");
-    QPixmap pm;
-    if (pm.load(file))
-        ImageBackGround->setPixmap(pm);
-    else
-        ImageBackGround->clear();
+    // The picture is decoded again only when the theme or its file changed.
+    const QFileInfo info(file);
+    const QString key = file + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                        QLatin1Char('|') + QString::number(info.size());
+    if (key != m_backgroundKey) {
+        QPixmap pm;
+        if (pm.load(file))
+            ImageBackGround->setPixmap(pm);
+        else
+            ImageBackGround->clear();
+        m_backgroundKey = key;
+    }
     ImageBackGround->setGeometry(rect());
 }
 

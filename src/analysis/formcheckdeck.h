@@ -101,4 +101,5 @@ private:
     QBarSet *m_bars = nullptr;
     QBarCategoryAxis *m_costAxis = nullptr;
     QValueAxis *m_cardsAxis = nullptr;
+    QString m_backgroundKey;   // file, time and size of the backdrop shown
 };

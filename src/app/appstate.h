@@ -2,10 +2,12 @@
 // Program-wide state shared by all windows, under the names used throughout
 // the program. Touched only from the GUI thread.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
-inline const QString ProgramVersion = QStringLiteral("0.16_alpha_release");
+// The program version text, "0.16_alpha_release".
+extern const QString ProgramVersion;
 
 struct AppState {
     // Folders
@@ -35,6 +37,11 @@ struct AppState {
 
     // The command line (argument 0 is the program file).
     QStringList Arguments;
+    // Card pictures whose fetch failed in this run, by card Id: they are not
+    // fetched again until the next run. The failure is told to the user once
+    // a run; later failures show the placeholder without a message.
+    QSet<QString> FailedPictureIds;
+    bool PictureFailureTold = false;
 };
 
 AppState &App();

@@ -14,6 +14,7 @@
 #include "decks/formdecks.h"
 #include "details/formfoto.h"
 #include "update/download.h"
+#include "update/handover.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -172,19 +173,10 @@ void TForm1::startupFirstShow()
 
     // Command line.
     const QString arg1 = a.Arguments.value(1);
-    const QString arg2 = a.Arguments.value(2);
     const QString iniFile = a.ConfigDir + QStringLiteral("/vellumtrove.ini");
-    if (arg1 == QLatin1String("-updated")) {
-        if (arg2 == ProgramVersion) {
-            Messages::information(QStringLiteral("Vellum Trove"), QStringLiteral("NEW VERSION INSTALLED"));
-            const QString programFile = QFileInfo(a.Arguments.value(0)).fileName();
-            if (!programFile.isEmpty())
-                QFile::remove(a.TempDir + QLatin1Char('/') + programFile);
-            QFile::remove(a.TempDir + QStringLiteral("/update.sh"));
-        } else {
-            Messages::information(QStringLiteral("Vellum Trove"), QStringLiteral("UPDATE FAILED"));
-        }
-    }
+    const QString updated = HandOver::completeAtStart(a.Arguments, ProgramVersion, a.TempDir);
+    if (!updated.isEmpty())
+        Messages::information(QStringLiteral("Vellum Trove"), updated);
     if (arg1 == QLatin1String("-eraseconfig") && QFile::exists(iniFile))
         QFile::remove(iniFile);
     if (arg1 == QLatin1String("-help") || arg1 == QLatin1String("-?"))
@@ -264,6 +256,7 @@ void TForm1::startupFirstShow()
     }
 
     if (QTreeWidgetItem *first = FormDecks->TreeView1->topLevelItem(0)) {
+        FormDecks->TreeView1->expandAll();
         FormDecks->TreeView1->setCurrentItem(first);
         FormDecks->TreeView1Click();
     }

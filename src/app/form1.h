@@ -67,7 +67,9 @@ public:
     void MenuItemSBClick();
 
     // Card details
-    void ToonKaartDetails(const QString &id);
+    // `entry`, when given, is the catalogue index of the card meant: the
+    // halves of split and flip cards share one Id, which alone finds the first.
+    void ToonKaartDetails(const QString &id, int entry = 0);
     void BrowseTo(const QString &url);
     // Card pages of the database grid's current card (its context menu).
     void MenuItem4Click();   // Search Card at the Gatherer
@@ -107,6 +109,9 @@ public:
 
     // Theme and settings
     void LaadThema();
+    // Unpacks the theme archive `zipPath` into `outputFolder` (the "Theme"
+    // folder) after checking it; empty text on success, else why not.
+    QString UnZipIt(const QString &zipPath, const QString &outputFolder, const QString &themeName);
     void SaveConfig();
     void ReadConfig();
 

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-StringGridModel::StringGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+StringGridModel::StringGridModel(QObject *parent) : QAbstractTableModel(parent), m_entries(1, 0) {}
 
 void StringGridModel::beginChange()
 {
@@ -38,6 +38,7 @@ void StringGridModel::setRowCount(int rows)
     beginChange();
     m_rows = rows;
     m_cells.resize(qsizetype(m_rows) * m_cols);
+    m_entries.resize(m_rows);   // new rows start at 0: no entry
     endChange();
 }
 
@@ -79,6 +80,25 @@ void StringGridModel::setCell(int col, int row, const QString &text)
     }
 }
 
+int StringGridModel::rowEntry(int row) const
+{
+    return (row >= 1 && row < m_rows) ? m_entries[row] : 0;
+}
+
+void StringGridModel::setRowEntry(int row, int entry)
+{
+    if (row >= 1 && row < m_rows)
+        m_entries[row] = entry;
+}
+
+int StringGridModel::rowOfEntry(int entry) const
+{
+    for (int r = 1; r < m_rows; ++r)
+        if (m_entries[r] == entry)
+            return r;
+    return 0;
+}
+
 void StringGridModel::deleteRow(int row)
 {
     if (row < 1 || row >= m_rows)
@@ -87,6 +107,7 @@ void StringGridModel::deleteRow(int row)
         beginRemoveRows(QModelIndex(), row - 1, row - 1);
     const auto first = m_cells.begin() + qsizetype(row) * m_cols;
     m_cells.erase(first, first + m_cols);
+    m_entries.removeAt(row);
     --m_rows;
     if (!m_updating)
         endRemoveRows();
@@ -124,6 +145,10 @@ void StringGridModel::sortByColumn(int col, Qt::SortOrder order)
             cells[qsizetype(to + 1) * m_cols + c] = std::move(m_cells[qsizetype(from + 1) * m_cols + c]);
     }
     m_cells = std::move(cells);
+    QVector<int> entries(m_entries.size());
+    for (int to = 0; to < n; ++to)
+        entries[to + 1] = m_entries[perm[size_t(to)] + 1];
+    m_entries = std::move(entries);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &i : before)

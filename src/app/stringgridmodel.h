@@ -29,6 +29,19 @@ public:
     // Writes a cell; writes outside the grid are ignored.
     void setCell(int col, int row, const QString &text);
 
+    // The entry kept beside each card row: one integer of the window's
+    // choosing, normally the 1-based index of the row's card in the table the
+    // row was written from (the catalogue `Kaarten` for the database grid).
+    // Several cards can share one Id (the halves of split and flip cards), so
+    // the text of a row does not always tell which card it shows; the entry
+    // does. It travels with its row through sortByColumn() and deleteRow();
+    // rows added by setRowCount() start at 0, which means "no entry". Setting
+    // it sends no signal. Row 0 (the header) has none.
+    int rowEntry(int row) const;
+    void setRowEntry(int row, int entry);
+    // The first card row (1 ..) whose entry is `entry`, 0 when there is none.
+    int rowOfEntry(int entry) const;
+
     // Removes card row `row` (1 .. RowCount() - 1).
     void deleteRow(int row);
 
@@ -55,5 +68,6 @@ private:
     int m_rows = 1;
     int m_cols = 0;
     QVector<QString> m_cells;   // row-major, m_rows * m_cols
+    QVector<int> m_entries;     // one per row, m_rows entries (row 0 unused)
     int m_updating = 0;
 };

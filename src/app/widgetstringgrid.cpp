@@ -54,6 +54,27 @@ StringGrid::StringGrid(QWidget *parent)
 {
     QTableView::setModel(m_model);
     setItemDelegate(m_delegate);
+
+    // Rows the user reaches without a click (dragging, typing) are announced
+    // once they settle, so the card shown follows every way of choosing a
+    // row without one showing per row passed.
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(SettleMs);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (!m_keyHeld)
+            announceRow();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (m_quiet == 0)
+            m_settle.start();
+    });
+    // The program's own changes of the current row are not the user's.
+    auto quiet = [this] { ++m_quiet; };
+    auto loud = [this] { m_quiet = std::max(0, m_quiet - 1); };
+    connect(m_model, &QAbstractItemModel::layoutAboutToBeChanged, this, quiet);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, loud);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, quiet);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, loud);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -84,6 +105,7 @@ StringGrid::StringGrid(QWidget *parent)
     // the new list reaches.
     // Columns that come back get the width they had (or were designed with).
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        ++m_quiet;
         const QModelIndex cur = currentIndex();
         m_savedRow = cur.isValid() ? cur.row() + 1 : 1;
         m_colsBefore = horizontalHeader()->count();
@@ -92,7 +114,10 @@ StringGrid::StringGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = m_colsBefore; c < ColCount(); ++c)
             setColumnWidth(c, m_widths.value(c, 64));
+        // A new list: the old sort arrow no longer tells its order.
+        horizontalHeader()->setSortIndicatorShown(false);
         setRow(m_savedRow);
+        m_quiet = std::max(0, m_quiet - 1);
     });
 
     QPalette pal = palette();
@@ -138,8 +163,19 @@ void StringGrid::setRow(int row)
     if (RowCount() <= 1)
         return;
     row = std::clamp(row, 1, RowCount() - 1);
-    const QModelIndex i = m_model->index(row - 1, 0);
+    const QModelIndex cur = currentIndex();
+    const int col = cur.isValid() ? cur.column() : std::min(1, ColCount() - 1);
+    const QModelIndex i = m_model->index(row - 1, std::max(col, 0));
+    ++m_quiet;
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    --m_quiet;
+}
+
+void StringGrid::announceRow()
+{
+    m_settle.stop();
+    if (Row() > 0)
+        emit rowClicked(Row());
 }
 
 void StringGrid::setColWidths(const QList<int> &widths)
@@ -189,23 +225,54 @@ void StringGrid::setCostColumn(int col, CostCellDelegate::CostOfRow costOf)
     viewport()->update();
 }
 
+static bool isStepKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Home: case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void StringGrid::mousePressEvent(QMouseEvent *e)
 {
+    m_keyHeld = false;
     QTableView::mousePressEvent(e);
     if ((e->button() == Qt::LeftButton || e->button() == Qt::RightButton) && indexAt(e->position().toPoint()).isValid())
-        emit rowClicked(Row());
+        announceRow();
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTableView::mouseReleaseEvent(e);
+    // The end of a drag shows the row it ended on without waiting.
+    if (m_settle.isActive())
+        announceRow();
+}
+
+void StringGrid::keyPressEvent(QKeyEvent *e)
+{
+    if (isStepKey(e->key()) && e->isAutoRepeat())
+        m_keyHeld = true;
+    QTableView::keyPressEvent(e);
 }
 
 void StringGrid::keyReleaseEvent(QKeyEvent *e)
 {
     QTableView::keyReleaseEvent(e);
-    switch (e->key()) {
-    case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
-    case Qt::Key_Home: case Qt::Key_End:
-        if (!e->isAutoRepeat())
-            emit rowClicked(Row());
-        break;
-    default:
-        break;
+    if (isStepKey(e->key()) && !e->isAutoRepeat()) {
+        m_keyHeld = false;
+        announceRow();
     }
+}
+
+void StringGrid::focusOutEvent(QFocusEvent *e)
+{
+    // A key released elsewhere must not leave the grid waiting for it.
+    m_keyHeld = false;
+    QTableView::focusOutEvent(e);
+    if (m_settle.isActive())
+        announceRow();
 }

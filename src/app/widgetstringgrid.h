@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <functional>
 #include <utility>
 
@@ -60,11 +61,19 @@ public:
     QString cell(int col, int row) const { return m_model->cell(col, row); }
     void setCell(int col, int row, const QString &text) { m_model->setCell(col, row, text); }
     void deleteRow(int row) { m_model->deleteRow(row); }
+    // The entry kept beside a card row (see StringGridModel::rowEntry): the
+    // card the row shows, as an index into the table the row came from.
+    int rowEntry(int row) const { return m_model->rowEntry(row); }
+    void setRowEntry(int row, int entry) { m_model->setRowEntry(row, entry); }
+    int rowOfEntry(int entry) const { return m_model->rowOfEntry(entry); }
     void beginUpdate() { m_model->beginUpdate(); }
     void endUpdate() { m_model->endUpdate(); }
 
     // The current row: 1 .. RowCount() - 1, or 0 when the grid has no card rows.
     int Row() const;
+    // Makes `row` current (clamped to the card rows) and scrolls to it. The
+    // current column stays; without one it is column 1, where typing a
+    // name's first letters finds the row. Sends no rowClicked.
     void setRow(int row);
 
     // Column widths in pixels (also for columns not there yet) and header
@@ -86,15 +95,27 @@ public:
     void setCostColumn(int col, CostCellDelegate::CostOfRow costOf);
     CostCellDelegate *costDelegate() const { return m_delegate; }
 
+    // How long the current row must stay put, after the user moved it by
+    // dragging or by typing, before rowClicked is sent for it.
+    static constexpr int SettleMs = 150;
+
 signals:
     // A click on the title of column `col`.
     void headerClicked(int col);
-    // The current row changed by the user (mouse or keyboard).
+    // The user chose row `row`: at once for a click, a step of an arrow key
+    // (or Page Up/Down, Home, End) and the end of a drag; a row reached by
+    // dragging or by typing its first letters once it has stayed current for
+    // SettleMs; while an arrow key is held down, once when it is released.
+    // Rows made current by the program (setRow, new lists, sorting, deleted
+    // rows) send nothing.
     void rowClicked(int row);
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     StringGridModel *m_model;
@@ -102,6 +123,11 @@ private:
     Qt::SortOrder m_order = Qt::AscendingOrder;
     void rememberWidths();
 
+    void announceRow();
+
+    QTimer m_settle;        // runs while a row reached by the user settles
+    int m_quiet = 0;        // > 0 while the program itself moves the current row
+    bool m_keyHeld = false; // an arrow key repeats: wait for its release
     int m_savedRow = 1;
     int m_colsBefore = 0;
     QVector<int> m_widths;   // last known width of every column ever shown

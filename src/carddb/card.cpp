@@ -68,6 +68,15 @@ void CardState::LaadKaart(const QString &id)
     IndexKaart = i;
 }
 
+void CardState::LaadKaartAt(int index)
+{
+    if (index < 1 || index > Kaarten.count())
+        return;
+    Kaart = Kaarten.at(index);
+    Kaart.Count = 1;
+    IndexKaart = index;
+}
+
 void CardState::LaadVerzamelKaart(const QString &id)
 {
     const int i = VerzamelKaart.firstWithId(id);

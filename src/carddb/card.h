@@ -80,6 +80,11 @@ struct CardState {
     // Make the catalogue card with this Id the current card (Count := 1).
     // Nothing changes when no card has this Id.
     void LaadKaart(const QString &id);
+    // Make catalogue entry `index` (1-based) the current card, as LaadKaart
+    // does for the entry it finds. Used where the entry itself is known:
+    // several cards share one Id (the halves of split and flip cards) and
+    // LaadKaart always finds the first. Nothing changes outside the table.
+    void LaadKaartAt(int index);
     // Make the loaded collection's entry with this Id the current card.
     void LaadVerzamelKaart(const QString &id);
     // Make the last-read catalogue card of this name the current card,

@@ -115,13 +115,23 @@ std::vector<int> filter(const CardTable &cards, Filter f, const QString &key)
     case Filter::TypeSubtype: scan([&](const TKaart &k) { return k.CardType == key; }); break;
     case Filter::Illustrator: scan([&](const TKaart &k) { return k.Artist == key; }); break;
     case Filter::Type:
-    case Filter::Subtype: scan([&](const TKaart &k) { return k.CardType.contains(key); }); break;
+    case Filter::Subtype:
+        // Every text contains the empty text: an empty key (a card without
+        // a type line) would list the whole catalogue. It matches only cards
+        // without a type line.
+        if (key.isEmpty())
+            scan([](const TKaart &k) { return k.CardType.isEmpty(); });
+        else
+            scan([&](const TKaart &k) { return k.CardType.contains(key); });
+        break;
     }
     return out;
 }
 
-void writeRow(StringGridModel &g, int row, const TKaart &k, bool withArtist)
+void writeRow(StringGridModel &g, int row, const CardTable &cards, int index, bool withArtist)
 {
+    const TKaart &k = cards.at(index);
+    g.setRowEntry(row, index);
     g.setCell(ColName, row, k.Name);
     g.setCell(ColType, row, k.CardType);
     g.setCell(ColPower, row, k.Power);
@@ -143,8 +153,19 @@ void fillGrid(StringGridModel &g, const CardTable &cards, const std::vector<int>
     g.setRowCount(int(indexes.size()) + 1);
     int row = 0;
     for (int i : indexes)
-        writeRow(g, ++row, cards.at(i), withArtist);
+        writeRow(g, ++row, cards, i, withArtist);
     g.endUpdate();
+}
+
+int entryOfRow(const StringGridModel &g, int row, const CardTable &cards)
+{
+    if (row < 1 || row >= g.RowCount())
+        return 0;
+    const QString id = g.cell(ColId, row);
+    const int entry = g.rowEntry(row);
+    if (entry >= 1 && entry <= cards.count() && cards.at(entry).Id == id)
+        return entry;
+    return cards.firstWithId(id);
 }
 
 } // namespace CardList

@@ -47,12 +47,20 @@ enum class Filter { Color, Name, Set, TypeSubtype, Type, Subtype, Illustrator };
 QString filterKey(Filter f, const TKaart &selected);
 // Every catalogue card that matches `key` under filter `f`: equality for
 // Color, Name, Set, TypeSubtype and Illustrator; occurrence in the type line
-// for Type and Subtype. Exact, case-sensitive comparisons.
+// for Type and Subtype (an empty key there matches only an empty type line).
+// Exact, case-sensitive comparisons.
 std::vector<int> filter(const CardTable &cards, Filter f, const QString &key);
 
-// Writes card `k` into grid row `row`: columns 1 and 3..10, and column 11
-// (the artist) when `withArtist`. Columns 0 and 2 are left alone.
-void writeRow(StringGridModel &grid, int row, const TKaart &k, bool withArtist);
+// Writes catalogue entry `index` of `cards` into grid row `row`: columns 1
+// and 3..10, and column 11 (the artist) when `withArtist`; columns 0 and 2
+// are left alone. The row's entry (StringGridModel::rowEntry) becomes
+// `index`, so the row keeps its own card even when another shares its Id.
+void writeRow(StringGridModel &grid, int row, const CardTable &cards, int index, bool withArtist);
+
+// The catalogue entry a grid row shows: the row's entry while it is a
+// catalogue index whose Id matches the row's Id column, otherwise the first
+// entry with that Id; 0 when there is none.
+int entryOfRow(const StringGridModel &grid, int row, const CardTable &cards);
 
 // Writes the cards `indexes` of `cards` into rows 1.. of the grid, and sizes
 // the grid to those rows plus the header. One model reset for the views.

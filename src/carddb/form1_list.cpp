@@ -13,6 +13,7 @@
 #include "config/formprefs.h"
 
 #include <QAction>
+#include <algorithm>
 
 namespace {
 
@@ -40,8 +41,11 @@ void TForm1::Ladensets()
     }
     FormDB->LabelCardsInDB->setNum(c.AantalKaarten());
     FormDB->LabelCardsShown->setNum(c.AantalGetoondeKaarten);
+    FormDB->layoutCounts();
     grid->setRowCount(c.AantalGetoondeKaarten + 1);
     grid->endUpdate();
+    // A new list starts at its first card.
+    grid->setRow(1);
     FormDB->StringGrid1Click();
 }
 
@@ -66,7 +70,7 @@ void TForm1::AddToGrid(const QString &displayName)
     if (c.AantalGetoondeKaarten + int(rows.size()) >= model.RowCount())
         model.setRowCount(c.AantalGetoondeKaarten + int(rows.size()) + 1);
     for (int i : rows)
-        CardList::writeRow(model, ++c.AantalGetoondeKaarten, c.Kaarten.at(i), artist);
+        CardList::writeRow(model, ++c.AantalGetoondeKaarten, c.Kaarten, i, artist);
 }
 
 void TForm1::MenuItemReloadCardsClick()
@@ -79,17 +83,21 @@ void TForm1::MenuItemReloadCardsClick()
 static void showAllAsSelected(CardList::Filter f)
 {
     StringGrid *grid = FormDB->StringGrid1;
-    const int row = grid->Row();
-    const QString id = row > 0 ? grid->cell(CardList::ColId, row) : QString();
-    CardState &c = Cards();
+    // The row's own card: the Id alone may name the other half of a split card.
+    const int entry = FormDB->entryOfRow(grid->Row());
     // Without a card in the current row there is nothing to compare with.
-    if (c.Kaarten.firstWithId(id) == 0)
+    if (entry == 0)
         return;
-    c.LaadKaart(id);
+    CardState &c = Cards();
+    c.LaadKaartAt(entry);
     const QString key = CardList::filterKey(f, c.Kaart);
     const std::vector<int> found = CardList::filter(c.Kaarten, f, key);
     CardList::fillGrid(*grid->model(), c.Kaarten, found, writeArtist());
+    // The highlight stays on the card the list was made from (it matches
+    // itself), not on whatever card now has its old row number.
+    grid->setRow(std::max(1, grid->rowOfEntry(entry)));
     FormDB->LabelCardsShown->setNum(int(found.size()));
+    FormDB->layoutCounts();
 }
 
 void TForm1::MenuItem20Click() { showAllAsSelected(CardList::Filter::Color); }

@@ -137,11 +137,15 @@ int TFormDB::Convert(const QString &symbol) const
     return Mana::Convert(symbol);
 }
 
+int TFormDB::entryOfRow(int row) const
+{
+    return CardList::entryOfRow(*StringGrid1->model(), row, Cards().Kaarten);
+}
+
 QString TFormDB::costOfRow(int row) const
 {
-    const CardTable &cards = Cards().Kaarten;
-    const int i = cards.firstWithId(StringGrid1->model()->cell(CardList::ColId, row));
-    return i > 0 ? cards.at(i).Cost : QString();
+    const int i = entryOfRow(row);
+    return i > 0 ? Cards().Kaarten.at(i).Cost : QString();
 }
 
 void TFormDB::StringGrid1Click()
@@ -149,7 +153,7 @@ void TFormDB::StringGrid1Click()
     const int row = StringGrid1->Row();
     if (row < 1)
         return;
-    Form1->ToonKaartDetails(StringGrid1->cell(CardList::ColId, row));
+    Form1->ToonKaartDetails(StringGrid1->cell(CardList::ColId, row), entryOfRow(row));
 }
 
 void TFormDB::StringGrid1HeaderClick(int col)
@@ -167,8 +171,10 @@ void TFormDB::EditSearchUTF8KeyPress(int key)
     if (!found.empty()) {
         const bool artist = FormPrefs->CB_artist->isChecked() && StringGrid1->ColCount() > CardList::ColArtist;
         CardList::fillGrid(*StringGrid1->model(), cards, found, artist);
+        StringGrid1->setRow(1);   // the first match, not the old row number
     }
     LabelCardsShown->setNum(StringGrid1->RowCount() - 1);
+    layoutCounts();
     StringGrid1Click();
 }
 
@@ -202,6 +208,20 @@ bool TFormDB::eventFilter(QObject *watched, QEvent *event)
 void TFormDB::resizeEvent(QResizeEvent *e)
 {
     TToolWindow::resizeEvent(e);
+    layoutContents();
+}
+
+bool TFormDB::event(QEvent *e)
+{
+    // A label whose text changed asks its window for room (Qt posts this
+    // while the window is shown): the counts then get their new widths.
+    if (e->type() == QEvent::LayoutRequest)
+        layoutContents();
+    return TToolWindow::event(e);
+}
+
+void TFormDB::layoutCounts()
+{
     layoutContents();
 }
 

@@ -27,6 +27,9 @@ public:
     // The cost of the card in grid row `row`, for the cost column's symbols;
     // empty when the row holds no catalogue card.
     QString costOfRow(int row) const;
+    // The catalogue index of the card in grid row `row` (0 when none). Rows
+    // keep their own entry: cards sharing an Id stay apart.
+    int entryOfRow(int row) const;
 
     QLabel *ImageBackDrop = nullptr;
     QLabel *Label8 = nullptr;
@@ -55,7 +58,11 @@ public:
     static QPixmap searchPicture(bool close);
     static QPixmap reloadPicture();
 
+    // Fits the count labels to their texts; run after writing them.
+    void layoutCounts();
+
 protected:
+    bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

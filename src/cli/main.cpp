@@ -10,7 +10,9 @@
 #include <QTextStream>
 
 int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+// Subcommands kept in their own files.
 int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdMakeServer(const QStringList &args, QTextStream &out, QTextStream &err);
 
 namespace {
 
@@ -21,10 +23,13 @@ int usage(QTextStream &err)
            "       vellumtrove-cli deck show|import|export ...   (vellumtrove-cli deck for details)\n"
            "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
            "       vellumtrove-cli collection list|export-csv|import-csv ...  (vellumtrove-cli collection for details)\n"
+           "       vellumtrove-cli make-server DATA_ROOT OUT_DIR [--program FILE] [--version TEXT]\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
-           "              in catalogue order, then the number of matches\n";
+           "              in catalogue order, then the number of matches\n"
+           "  make-server write the files of an update server for DATA_ROOT into OUT_DIR\n"
+           "              (serve OUT_DIR with any static web server)\n";
     return 2;
 }
 
@@ -103,5 +108,7 @@ int main(int argc, char **argv)
         return importMtgJson(args.mid(2), out, err);
     if (cmd == QLatin1String("collection"))
         return collectionCommand(args.mid(2), out, err);
+    if (cmd == QLatin1String("make-server"))
+        return cmdMakeServer(args.mid(2), out, err);
     return usage(err);
 }

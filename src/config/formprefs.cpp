@@ -233,24 +233,7 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         v->addStretch();
     }
 
-    // Update
-    {
-        QWidget *sheet = page(&TabSheet5, "TabSheet5", "Update");
-        auto *v = new QVBoxLayout(sheet);
-        LB_App = new QLabel(sheet);
-        LB_App->setObjectName(QStringLiteral("LB_App"));
-        v->addWidget(LB_App);
-        BitBtn1 = new QPushButton(QStringLiteral("Check for Updates"), sheet);
-        BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-        v->addWidget(BitBtn1, 0, Qt::AlignLeft);
-        ButtonImportCards = new QPushButton(QStringLiteral("Import card data..."), sheet);
-        ButtonImportCards->setObjectName(QStringLiteral("ButtonImportCards"));
-        ButtonImportCards->setToolTip(QStringLiteral("Write the set files from an MTGJSON card data file "
-                                                     "(AllPrintings.json or one file per set)"));
-        v->addWidget(ButtonImportCards, 0, Qt::AlignLeft);
-        connect(ButtonImportCards, &QPushButton::clicked, this, [] { Form1->ImportCardData(); });
-        v->addStretch();
-    }
+    buildUpdatePage(page(&TabSheet5, "TabSheet5", "Update"));
 
     auto *bottom = new QHBoxLayout;
     Image2 = new QLabel(this);
@@ -397,10 +380,15 @@ bool TFormPrefs::DownloadFile(const QString &url, const QString &fileName)
     const Download::Result r = Download::get(url, fileName);
     if (r.ok)
         return true;
+    DownloadFailed();
+    return false;
+}
+
+void TFormPrefs::DownloadFailed()
+{
     hide();
     Messages::information(QStringLiteral("Vellum Trove"),
                           QStringLiteral("collecting DOWNLOAD information FAILED.\rPlease check your internet "
                                          "connection and try again"));
     ProcessMessages();
-    return false;
 }

@@ -8,6 +8,13 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "update/updatecheck.h"
+
+class StringGrid;
+class QFrame;
+class QHBoxLayout;
+class QProgressBar;
+
 // The preferences window. Its controls hold most settings while the program
 // runs; other windows read them directly. It also owns the download helper.
 class TFormPrefs : public QDialog {
@@ -18,6 +25,8 @@ public:
     // Fetches `url` into `fileName`. On failure the window is hidden, the
     // user is told, and no file is left under that name.
     bool DownloadFile(const QString &url, const QString &fileName);
+    // What DownloadFile does after a failure: hide this window, tell the user.
+    void DownloadFailed();
 
     // Check box of set `index0` of the set list (0-based), by its name.
     QCheckBox *setCheckBox(int index0) const;
@@ -71,10 +80,23 @@ public:
     // Collection
     QCheckBox *CheckBox1 = nullptr;
 
-    // Update (its behaviour comes with the update check)
+    // Update (src/config/formprefs_update.cpp)
+    void BitBtn1Click();       // Check for Updates / Install UPDATES
+    void BitBtn2Click();       // Get new themes
+    StringGrid *StringGrid1 = nullptr;       // Status | Name | Size
+    QLabel *Label3 = nullptr, *Label4 = nullptr;
     QLabel *LB_App = nullptr;
+    QLabel *LB_Online = nullptr;
+    QLabel *LB_Server = nullptr;             // the update server in use
+    QLabel *LB_AppChange = nullptr, *LB_new = nullptr, *LB_changes = nullptr;
+    QFrame *PanelProgress = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *LabelProgress = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *ButtonImportCards = nullptr;   // Import card data...
+    QHBoxLayout *UpdateButtons = nullptr;    // bottom row of the page, BitBtn1 in its centre
+    // State of the last check (Changes, New, App, VLinux, VWindows, VMacOS).
+    UpdateCheck::State Updates;
 
     QPushButton *Button3 = nullptr;          // Cancel
     QPushButton *ButtonSave = nullptr;
@@ -85,6 +107,11 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    void buildUpdatePage(QWidget *sheet);
+    // `told`: a failed download was already told in this run.
+    void checkForUpdates(bool told = false);
+    void installUpdates();
+    QString m_appBlocked;     // why a found program version cannot be installed
     QList<QCheckBox *> m_sets1, m_sets2;
     bool m_modal = false;
 };

@@ -9,6 +9,7 @@
 #include "collections/formcollectie.h"
 #include "decks/decktext.h"
 #include "decks/formexportdeck.h"
+#include "decks/formmissing.h"
 #include "decks/formnewdeck.h"
 
 #include <QAction>
@@ -125,6 +126,12 @@ TFormDecks::TFormDecks(QWidget *parent) : TToolWindow(decksTraits(), parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // The window's white text would vanish on the light tabs.
+    PageControl1->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { color: black; background: #c9c5b9; border: 1px solid #8a877e; border-bottom: none;"
+        " padding: 3px 14px; margin-right: 2px; }"
+        "QTabBar::tab:selected { background: #fffbf0; }"
+        "QTabBar::tab:!selected { margin-top: 2px; }"));
     auto makePage = [this](const QString &name, const QString &caption, StringGrid **grid, const QString &gridName,
                            const QList<int> &widths, Deck::Part part) {
         auto *page = new QWidget;
@@ -212,6 +219,8 @@ void TFormDecks::makeMenus()
     MI_ExportDeck = item(PopupMenu1, "MI_ExportDeck", QStringLiteral("Export a deck"), &TFormDecks::MI_ExportDeckClick);
     PopupMenu1->addSeparator();
     MI_CheckDeck1 = item(PopupMenu1, "MI_CheckDeck1", QStringLiteral("Check Deck"), &TFormDecks::MI_CheckDeck1Click);
+    PopupMenu1->addSeparator();
+    MI_Missing = item(PopupMenu1, "MI_Missing", QStringLiteral("Missing from collection"), &TFormDecks::MI_MissingClick);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -268,6 +277,7 @@ void TFormDecks::setChosenActions(bool userDeck, bool anyDeck)
                        MenuItemRenameDeck})
         a->setEnabled(userDeck);
     MI_CopyDeck->setEnabled(anyDeck);
+    MI_Missing->setEnabled(anyDeck);
     // Counts are edited only in the user's own decks: a supplied deck is
     // duplicated first.
     MI_EditCard1->setEnabled(userDeck && FormEditCard);
@@ -649,6 +659,41 @@ void TFormDecks::MenuItemRemove1Click() { removeFromPart(Deck::Main, false); }
 void TFormDecks::MenuItemRemoveAllClick() { removeFromPart(Deck::Main, true); }
 void TFormDecks::MenuItemSB1Click() { removeFromPart(Deck::Sideboard, false); }
 void TFormDecks::MenuItemSBAllClick() { removeFromPart(Deck::Sideboard, true); }
+
+bool TFormDecks::EditCardSave(int mode, int count, const QString &cardType)
+{
+    AppState &a = App();
+    a.Answer = true;
+    const Deck::Part part = mode == 3 ? Deck::Sideboard : Deck::Main;
+    if (mode == 2 && count > 4 && !cardType.startsWith(QLatin1String("Basic Land")))
+        Form1->ShowMeWarning(QStringLiteral("You are adding more than 4 of the same cards to your deck.\rFor all but "
+                                            "'Basic Lands', adding more than 4 cards is breaking the rules"),
+                             QStringLiteral("Are you sure you want to add up to more than 4 cards"),
+                             QStringLiteral("YES"), QStringLiteral("NO"), true, true);
+    if (!a.Answer)
+        return false;
+    const int row = m_editRow;
+    if (row >= 1 && m_deck.row(part, row - 1))
+        changeDeck(part, [&](Deck &d) { return d.setCount(part, row - 1, count); }, row);
+    return true;
+}
+
+void TFormDecks::MI_MissingClick()
+{
+    const AppState &a = App();
+    if (a.GekozenDeck.isEmpty())
+        return;
+    if (a.GeladenVerzameling.isEmpty()) {
+        reportProblem(QStringLiteral("No collection is loaded"),
+                      QStringLiteral("Choose a collection in the collection window first; the deck is then compared "
+                                     "with it."));
+        return;
+    }
+    if (!m_missing)
+        m_missing = new TFormMissing(this);
+    m_missing->showReport(DeckMissing::compare(m_deck, Cards().VerzamelKaart), a.GekozenDeck, a.GeladenVerzameling);
+    m_missing->exec();
+}
 
 bool TFormDecks::eventFilter(QObject *watched, QEvent *event)
 {

@@ -13,6 +13,7 @@
 class QAction;
 class QMenu;
 class StringGrid;
+class TFormMissing;
 
 class TFormDecks : public TToolWindow {
     Q_OBJECT
@@ -47,6 +48,13 @@ public:
     void MenuItemRemoveAllClick();
     void MenuItemSB1Click();
     void MenuItemSBAllClick();
+    // The chosen deck against the loaded collection.
+    void MI_MissingClick();
+    // Save of the card edit dialog for a deck card (mode 2: main deck, 3:
+    // sideboard): the four-copies question for the main deck, then the new
+    // count. Returns App().Answer: whether the dialog may close.
+    bool EditCardSave(int mode, int count, const QString &cardType);
+    TFormMissing *missingWindow() const { return m_missing; }
 
     // A new user deck's node, appended under "My Decks".
     QTreeWidgetItem *addUserDeckNode(const QString &name);
@@ -94,6 +102,7 @@ public:
     QAction *MI_ImportDeck = nullptr;
     QAction *MI_ExportDeck = nullptr;
     QAction *MI_CheckDeck1 = nullptr;
+    QAction *MI_Missing = nullptr;     // "Missing from collection"
     QMenu *PopupMenu2 = nullptr;       // the main-deck grid
     QAction *MenuItemRemove1 = nullptr;
     QAction *MenuItemRemoveAll = nullptr;
@@ -119,6 +128,8 @@ private:
     StringGrid *gridOf(Deck::Part part) const { return part == Deck::Main ? StringGridDeck : StringGridSideBoard; }
 
     Deck m_deck;
+    TFormMissing *m_missing = nullptr;
+    int m_editRow = 0;                 // grid row of the card being edited
     bool m_treeReadOnly = true;
     bool m_settingText = false;   // the program itself changes a node's text
 };

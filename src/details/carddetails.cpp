@@ -2,7 +2,9 @@
 
 #include "carddb/mana.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
@@ -25,11 +27,50 @@ QString placeholderPicture(const QString &startDir)
     return startDir + QStringLiteral("/Images/Cards/Card0.jpg");
 }
 
-bool isReadablePicture(const QString &path)
+namespace {
+
+// A JPEG's entropy-coded data never holds a marker (0xFF bytes are stuffed),
+// so the last start-of-scan marker found is the last scan's, even with a
+// thumbnail inside the header; the image is whole when an end-of-image
+// marker comes after it.
+bool jpegHasEnd(const QByteArray &bytes)
 {
-    QImageReader reader(path);
+    const qsizetype sos = bytes.lastIndexOf(QByteArrayView("\xFF\xDA", 2));
+    return sos >= 0 && bytes.indexOf(QByteArrayView("\xFF\xD9", 2), sos + 2) >= 0;
+}
+
+bool pngHasEnd(const QByteArray &bytes)
+{
+    // The IEND chunk: length 0, type, CRC. Nothing may follow it.
+    return bytes.size() >= 12 && bytes.mid(bytes.size() - 12, 8) == QByteArrayView("\0\0\0\0IEND", 8);
+}
+
+} // namespace
+
+bool isCompletePictureData(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    // The end markers first: a cut picture is not worth decoding.
+    if (bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)) && !jpegHasEnd(bytes))
+        return false;
+    if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1A\n", 8)) && !pngHasEnd(bytes))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    return reader.canRead() && !reader.read().isNull();
+    QImage image;
+    return reader.read(&image) && !image.isNull();
+}
+
+bool isCompletePicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return isCompletePictureData(file.readAll());
 }
 
 static bool isPlainCode(const QString &code)

@@ -16,8 +16,13 @@ QString installedPicture(const QString &startDir, const QString &id);   // /Imag
 QString cachedPicture(const QString &startDir, const QString &id);      // /Images/Cache/Card<Id>.jpg
 QString placeholderPicture(const QString &startDir);                    // /Images/Cards/Card0.jpg
 
-// True when `path` holds a picture that can be decoded.
-bool isReadablePicture(const QString &path);
+// True when `path` holds a whole picture: it decodes without error and, for
+// a JPEG, the end-of-image marker follows its last scan (a body cut short by
+// the server decodes to a partly grey picture without any error); a PNG
+// must end with its IEND chunk. A picture that fails this is never shown
+// as the card's picture or kept in the cache.
+bool isCompletePicture(const QString &path);
+bool isCompletePictureData(const QByteArray &bytes);
 
 // The symbol picture files of the first `max` symbols of `cost`, one entry
 // per symbol: the PNG of the symbol's picture code when that file exists,

@@ -61,9 +61,36 @@ void endGridWait()
 // while it waited leaves the window to that later one.
 int g_showing = 0;
 
+// Only a whole picture counts: one cut short decodes to a grey remainder.
 bool loadPicture(const QString &path, QPixmap &picture)
 {
-    return QFileInfo::exists(path) && picture.load(path) && !picture.isNull();
+    return QFileInfo::exists(path) && CardDetails::isCompletePicture(path) && picture.load(path)
+           && !picture.isNull();
+}
+
+// Fetches a card picture into `target`. The first failure of a run is told
+// with the usual download message; later failures are not, so a missing
+// network costs one message, not one per card. A card whose fetch failed, or
+// brought no whole picture, is not fetched again in this run.
+bool fetchPicture(const QString &id, const QString &target)
+{
+    AppState &a = App();
+    bool fetched;
+    if (!a.PictureFailureTold) {
+        fetched = FormPrefs->DownloadFile(Urls::gathererImage(id), target);
+        if (!fetched)
+            a.PictureFailureTold = true;
+    } else {
+        fetched = Download::get(Urls::gathererImage(id), target).ok;
+    }
+    if (fetched && !CardDetails::isCompletePicture(target)) {
+        // Whatever the server sent is no whole picture: never keep it.
+        QFile::remove(target);
+        fetched = false;
+    }
+    if (!fetched)
+        a.FailedPictureIds.insert(id);
+    return fetched;
 }
 
 // The four tool windows stop being kept above other windows, so that the
@@ -90,10 +117,14 @@ void openCardPage(const QString &address)
 
 } // namespace
 
-void TForm1::ToonKaartDetails(const QString &id)
+void TForm1::ToonKaartDetails(const QString &id, int entry)
 {
     const int showing = ++g_showing;
-    LaadKaart(id);
+    CardState &cs = Cards();
+    if (entry >= 1 && entry <= cs.AantalKaarten() && cs.Kaarten.at(entry).Id == id)
+        cs.LaadKaartAt(entry);
+    else
+        LaadKaart(id);
     // An Id the catalogue does not hold leaves the current card in place, and
     // the window shows that card again, picture included.
     const TKaart card = Cards().Kaart;
@@ -146,28 +177,21 @@ void TForm1::ToonKaartDetails(const QString &id)
             endGridWait();
             return;
         }
-        if (safeId && FormPrefs->CB_LoadImageFromNet->isChecked()) {
+        if (safeId && FormPrefs->CB_LoadImageFromNet->isChecked() && !App().FailedPictureIds.contains(card.Id)) {
             const bool inCache = FormPrefs->CB_StoreImageInCache->isChecked();
             const QString folder = inCache ? start + QStringLiteral("/Images/Cache") : App().TempDir;
             QDir().mkpath(folder);
             const QString target = folder + QStringLiteral("/Card") + card.Id + QStringLiteral(".jpg");
             if (!inCache)
                 QFile::remove(target);   // an earlier fetch's copy; fetched again every time
-            const bool fetched = FormPrefs->DownloadFile(Urls::gathererImage(card.Id), target);
+            const bool fetched = fetchPicture(card.Id, target);
             if (showing != g_showing) {
-                if (fetched && !CardDetails::isReadablePicture(target))
-                    QFile::remove(target);
                 endGridWait();
                 return;
             }
-            if (fetched) {
-                if (loadPicture(target, picture)) {
-                    f->setCardPicture(picture, stretched);
-                    shown = true;
-                } else {
-                    // Whatever the server sent is no picture: never keep it.
-                    QFile::remove(target);
-                }
+            if (fetched && loadPicture(target, picture)) {
+                f->setCardPicture(picture, stretched);
+                shown = true;
             }
         }
         if (!shown) {

@@ -59,11 +59,11 @@ TFormFoto::TFormFoto(QWidget *parent) : TToolWindow(fotoTraits(), parent)
     ImagePrinter = makeImage(QStringLiteral("ImagePrinter"), 18, 18);
     ImagePrinter->move(186, 6);
     ImagePrinter->setPixmap(printerPicture());
-    ImagePrinter->setToolTip(QStringLiteral("Print card details"));
+    setPrinterWired(true);   // ImagePrinterClick prints the card's details
     ImageSubMenu->setToolTip(QStringLiteral("Windows"));
     ImageMinimizeDetails = minimizePicture();   // made by the tool-window base
     ImageMinimizeDetails->setToolTip(QStringLiteral("Minimize"));
-    for (QLabel *l : {ImagePrinter, ImageSubMenu, ImageMinimizeDetails})
+    for (QLabel *l : {ImageSubMenu, ImageMinimizeDetails})
         l->setCursor(Qt::PointingHandCursor);
     ImagePrinter->installEventFilter(this);
 
@@ -226,6 +226,19 @@ void TFormFoto::layoutDetails()
 void TFormFoto::ImageCardPictureChanged()
 {
     resize(width(), ListBox1->y() + ListBox1->height() + 8);
+}
+
+void TFormFoto::setPrinterWired(bool wired)
+{
+    m_printerWired = wired;
+    ImagePrinter->setEnabled(wired);
+    if (wired) {
+        ImagePrinter->setCursor(Qt::PointingHandCursor);
+        ImagePrinter->setToolTip(QStringLiteral("Print card details"));
+    } else {
+        ImagePrinter->unsetCursor();
+        ImagePrinter->setToolTip(QString());
+    }
 }
 
 void TFormFoto::ImagePrinterClick()

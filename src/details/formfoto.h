@@ -57,6 +57,12 @@ public:
     // Opens "Print Details" for the card shown.
     void ImagePrinterClick();
 
+    // Whether the printer picture acts (ImagePrinterClick). Switched off it
+    // is shown disabled, without hand cursor or tooltip, and takes no
+    // clicks: a control that does nothing must not look as if it did.
+    void setPrinterWired(bool wired);
+    bool printerWired() const { return m_printerWired; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -67,4 +73,5 @@ private:
     bool m_stretched = false;
     bool m_layingOut = false;
     bool m_ready = false;   // all components made
+    bool m_printerWired = false;
 };

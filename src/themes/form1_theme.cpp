@@ -6,6 +6,7 @@
 #include "app/appstate.h"
 #include "app/forms.h"
 #include "themes/theme.h"
+#include "themes/themearchive.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -90,4 +91,9 @@ void TForm1::LaadThema()
     }
 
     ApplyWindowMode();
+}
+
+QString TForm1::UnZipIt(const QString &zipPath, const QString &outputFolder, const QString &themeName)
+{
+    return ThemeArchive::install(zipPath, outputFolder, themeName);
 }

@@ -88,7 +88,19 @@ Result get(const QString &url, const QString &fileName)
 
 namespace Urls {
 namespace {
-QString &updateB() { static QString s = QStringLiteral(VT_UPDATE_BASE); return s; }
+// The update server can be chosen when the program starts, without a rebuild.
+QString &updateB()
+{
+    static QString s = [] {
+        QString base = qEnvironmentVariable("VELLUMTROVE_SERVER").trimmed();
+        if (base.isEmpty())
+            base = QStringLiteral(VT_UPDATE_BASE);
+        while (base.endsWith(QLatin1Char('/')))
+            base.chop(1);
+        return base;
+    }();
+    return s;
+}
 QString &gathererB() { static QString s = QStringLiteral(VT_GATHERER_BASE); return s; }
 QString &nederB() { static QString s = QStringLiteral(VT_NEDERMAGIC_BASE); return s; }
 QString trimmed(QString s)

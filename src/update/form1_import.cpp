@@ -43,7 +43,7 @@ void TForm1::ImportCardData()
     QApplication::restoreOverrideCursor();
     FormSplash->hide();
     ShowMeWarning(r.ok ? QStringLiteral("Card data imported") : QStringLiteral("Card data not imported"),
-                  MtgJson::describe(r, 8).join(QLatin1Char('\r')), QStringLiteral(" "), QStringLiteral("OK"), false,
+                  MtgJson::summary(r).join(QLatin1Char('\r')), QStringLiteral(" "), QStringLiteral("OK"), false,
                   true);
 }
 

@@ -446,6 +446,39 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     return r;
 }
 
+namespace {
+
+QString count(qsizetype n, const char *one, const char *many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+}
+
+} // namespace
+
+QStringList summary(const Report &r)
+{
+    QStringList lines;
+    if (!r.ok)
+        lines << r.error;
+    if (r.ok || !r.written.isEmpty()) {
+        QString l = QStringLiteral("Imported %1 into %2").arg(count(r.cardsWritten, "card", "cards"),
+                                                              count(r.written.size(), "set file", "set files"));
+        if (r.skippedNoId > 0)
+            l += QStringLiteral(" (%1 without a multiverse id skipped)").arg(count(r.skippedNoId, "card", "cards"));
+        lines << l + QLatin1Char('.');
+    }
+    QStringList other;
+    if (!r.unmapped.isEmpty())
+        other << QStringLiteral("%1 of the data not among the program's sets")
+                     .arg(count(r.unmapped.size(), "set", "sets"));
+    const qsizetype kept = r.missing.size() + r.withoutCards.size();
+    if (kept > 0 && (r.ok || !r.written.isEmpty()))
+        other << QStringLiteral("%1 of the program's sets without cards in the data, left as they were").arg(kept);
+    if (!other.isEmpty())
+        lines << other.join(QStringLiteral("; ")) + QLatin1Char('.');
+    return lines;
+}
+
 QStringList describe(const Report &r, int maxListed)
 {
     auto list = [maxListed](const QStringList &l) {
@@ -457,13 +490,14 @@ QStringList describe(const Report &r, int maxListed)
     if (!r.ok)
         lines << r.error;
     if (r.ok || !r.written.isEmpty())
-        lines << QStringLiteral("Imported %1 cards into %2 set files.").arg(r.cardsWritten).arg(r.written.size());
+        lines << QStringLiteral("Imported %1 into %2.").arg(count(r.cardsWritten, "card", "cards"),
+                                                            count(r.written.size(), "set file", "set files"));
     if (r.skippedNoId > 0)
-        lines << QStringLiteral("Skipped %1 cards without a multiverse id.").arg(r.skippedNoId);
+        lines << QStringLiteral("Skipped %1 without a multiverse id.").arg(count(r.skippedNoId, "card", "cards"));
     if (r.alteredCards > 0)
-        lines << QStringLiteral("%1 cards held characters a set file cannot hold (\"<\", \">\", control characters); "
+        lines << QStringLiteral("%1 held characters a set file cannot hold (\"<\", \">\", control characters); "
                                 "they were replaced.")
-                     .arg(r.alteredCards);
+                     .arg(count(r.alteredCards, "card", "cards"));
     if (!r.withoutCards.isEmpty())
         lines << QStringLiteral("Sets without a card with a multiverse id (their set files are kept) (%1): %2")
                      .arg(r.withoutCards.size())

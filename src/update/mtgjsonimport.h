@@ -68,6 +68,8 @@ using Progress = std::function<void(const QString &file, qint64 done, qint64 tot
 // the data does not hold are left alone.
 Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const Progress &progress = {});
 
+// The report in at most three short lines, for the message window.
+QStringList summary(const Report &r);
 // The report as lines of text for a person. Lists of sets longer than
 // `maxListed` (when not negative) are cut short with their number kept.
 QStringList describe(const Report &r, int maxListed = -1);

@@ -109,9 +109,10 @@ void TestDeckReport::gridRows_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<double>("statisticsY");
-    QTest::newRow("3 rows: one row of three") << 3 << 28.0 + 248;
-    QTest::newRow("4 rows: a second row with one") << 4 << 28.0 + 2 * 248;
-    QTest::newRow("6 rows: two full rows") << 6 << 28.0 + 2 * 248;
+    // The statistics title stands below the names of the last row.
+    QTest::newRow("3 rows: one row of three") << 3 << 28.0 + 248 + 30;
+    QTest::newRow("4 rows: a second row with one") << 4 << 28.0 + 2 * 248 + 30;
+    QTest::newRow("6 rows: two full rows") << 6 << 28.0 + 2 * 248 + 30;
 }
 
 void TestDeckReport::gridRows()
@@ -141,6 +142,9 @@ void TestDeckReport::gridRows()
     QVERIFY(stats);
     QCOMPARE(stats->rect.y(), statisticsY);
     QCOMPARE(stats->page, 1);
+    for (const PrintItem &i : items)
+        if (i.kind == PrintItem::Text && &i != stats)
+            QVERIFY2(!i.rect.intersects(stats->rect), qPrintable(i.text + QStringLiteral(" overlaps the statistics title")));
     QCOMPARE(src.shown.size(), rows);
 }
 

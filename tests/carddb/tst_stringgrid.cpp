@@ -21,6 +21,10 @@ private slots:
     void iconPlaces();
     void paintedCostCell();
     void currentRowSurvivesNewList();
+    void entriesTravelWithRows();
+    void clearBackground_data();
+    void clearBackground();
+    void symbolsOnSelectedRowHaveNoBox();
 
 private:
     static QStringList column(const StringGrid &g, int col)
@@ -210,6 +214,142 @@ void TestStringGrid::currentRowSurvivesNewList()
     QCOMPARE(g.Row(), 4);   // as far as the shorter list reaches
     g.setRowCount(1);
     QCOMPARE(g.Row(), 0);
+}
+
+void TestStringGrid::entriesTravelWithRows()
+{
+    // Two rows with the same text (the halves of a split card listed under
+    // one Id) stay told apart by their entries whatever happens to the list.
+    StringGrid g;
+    g.setColCount(2);
+    const QList<std::pair<QString, int>> rows = {{"Ice", 12}, {"Fire", 11}, {"Bolt", 7}, {"ice", 13}};
+    g.setRowCount(rows.size() + 1);
+    for (int r = 0; r < rows.size(); ++r) {
+        g.setCell(0, r + 1, QStringLiteral("500"));
+        g.setCell(1, r + 1, rows[r].first);
+        g.setRowEntry(r + 1, rows[r].second);
+    }
+    auto entryOf = [&g](const QString &name) {
+        for (int r = 1; r < g.RowCount(); ++r)
+            if (g.cell(1, r) == name)
+                return g.rowEntry(r);
+        return -1;
+    };
+    auto check = [&] {
+        for (const auto &[name, entry] : rows)
+            if (entryOf(name) != -1)
+                QCOMPARE(entryOf(name), entry);
+    };
+
+    g.sortColumn(1);
+    QCOMPARE(column(g, 1), (QStringList{"Bolt", "Fire", "Ice", "ice"}));
+    check();
+    g.sortColumn(1);
+    QCOMPARE(column(g, 1), (QStringList{"Ice", "ice", "Fire", "Bolt"}));
+    check();
+    QCOMPARE(g.rowOfEntry(11), 3);
+    g.deleteRow(1);
+    check();
+    QCOMPARE(g.rowOfEntry(12), 0);
+    QCOMPARE(g.rowOfEntry(11), 2);
+    // Rows that come with a larger count start without an entry, also where
+    // an earlier, longer list had one.
+    g.setRowCount(2);
+    g.setRowCount(5);
+    QCOMPARE(g.rowEntry(1), 13);
+    for (int r = 2; r < 5; ++r)
+        QCOMPARE(g.rowEntry(r), 0);
+    QCOMPARE(g.rowEntry(0), 0);    // the header row has none
+    g.setRowEntry(9, 1);           // outside: ignored
+    QCOMPARE(g.rowEntry(9), 0);
+}
+
+// A symbol bitmap as stored: a smoothed disc on a white square, optionally
+// with a white letter bar inside the disc.
+static QImage discBitmap(QColor disc, bool letter)
+{
+    QImage img(32, 32, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(disc);
+    p.drawEllipse(QRectF(1, 1, 30, 30));
+    if (letter)
+        p.fillRect(QRect(13, 8, 6, 16), Qt::white);
+    return img;
+}
+
+void TestStringGrid::clearBackground_data()
+{
+    QTest::addColumn<QImage>("bitmap");
+    QTest::addColumn<bool>("cornersClear");
+    QTest::addColumn<QPoint>("keptWhite");   // a white pixel that must stay opaque, or (-1, -1)
+    QTest::newRow("disc on white") << discBitmap(QColor(0x20, 0x80, 0x30), false) << true << QPoint(-1, -1);
+    QTest::newRow("white letter inside the disc") << discBitmap(QColor(0x20, 0x80, 0x30), true) << true
+                                                  << QPoint(15, 15);
+    QImage full(32, 32, QImage::Format_RGB32);
+    full.fill(Qt::white);
+    QTest::newRow("symbol filling its square") << full << false << QPoint(0, 31);
+}
+
+void TestStringGrid::clearBackground()
+{
+    QFETCH(QImage, bitmap);
+    QFETCH(bool, cornersClear);
+    QFETCH(QPoint, keptWhite);
+    const QImage out = withClearBackground(bitmap);
+    QCOMPARE(out.size(), bitmap.size());
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+        QCOMPARE(qAlpha(out.pixel(corner)), cornersClear ? 0 : 255);
+    QCOMPARE(qAlpha(out.pixel(8, 16)), 255);   // inside the disc
+    if (keptWhite.x() >= 0) {
+        QCOMPARE(qAlpha(out.pixel(keptWhite)), 255);
+        QCOMPARE(QColor(out.pixel(keptWhite)), QColor(Qt::white));
+    }
+    // The smoothed rim fades instead of leaving a pale ring.
+    if (cornersClear) {
+        bool partly = false;
+        for (int y = 0; y < 32 && !partly; ++y)
+            for (int x = 0; x < 32 && !partly; ++x)
+                partly = qAlpha(out.pixel(x, y)) > 0 && qAlpha(out.pixel(x, y)) < 255;
+        QVERIFY(partly);
+    }
+    // Already transparent pictures are left alone.
+    QCOMPARE(withClearBackground(out), out);
+}
+
+void TestStringGrid::symbolsOnSelectedRowHaveNoBox()
+{
+    const QVector<QImage> saved = Images();
+    const QColor disc(0x20, 0x80, 0x30);
+    Images()[25] = withClearBackground(discBitmap(disc, false)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    StringGrid g;
+    g.setColCount(2);
+    g.setColWidths({30, 80});
+    g.setRowCount(2);
+    g.setRowHeight(22);
+    g.setCostColumn(1, [](int) { return QStringLiteral("{W}"); });
+    g.resize(200, 80);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.setRow(1);
+    g.setFocus();
+    const QImage img = g.viewport()->grab().toImage();
+    Images() = saved;
+    const QRect cell = g.visualRect(g.model()->index(0, 1));
+    const QRect square(cell.left() + 2, cell.top() + 2, cell.height() - 4, cell.height() - 4);
+    const QColor background = img.pixelColor(cell.right() - 2, cell.center().y());   // the row's highlight
+    QVERIFY(background != QColor(Qt::white));
+    // The corners of the symbol's square show the row, not a white box.
+    auto close = [](QColor a, QColor b) {
+        return qAbs(a.red() - b.red()) < 10 && qAbs(a.green() - b.green()) < 10 && qAbs(a.blue() - b.blue()) < 10;
+    };
+    for (const QPoint &corner : {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()})
+        QVERIFY2(close(img.pixelColor(corner), background), qPrintable(img.pixelColor(corner).name()));
+    const QColor centre = img.pixelColor(square.center());
+    QVERIFY2(qAbs(centre.green() - disc.green()) < 16 && qAbs(centre.red() - disc.red()) < 16,
+             qPrintable(centre.name()));
 }
 
 QTEST_MAIN(TestStringGrid)

@@ -15,6 +15,7 @@
 #include "config/formprefs.h"
 #include "decks/formdecks.h"
 #include "decks/formexportdeck.h"
+#include "decks/formmissing.h"
 #include "decks/formnewdeck.h"
 #include "support/appfixture.h"
 
@@ -94,6 +95,7 @@ private slots:
     void exportWorkstationAndImportBack();
     void importPlainListReportsUnknownCards();
     void checkDeckNeedsCards();
+    void missingFromCollection();
 
 private:
     void write(const QString &rel, const QByteArray &bytes) { m_root->write(rel, bytes); }
@@ -511,6 +513,46 @@ void TestDecksWindow::checkDeckNeedsCards()
     watch();
     FormDecks->MI_CheckDeck1->trigger();
     QVERIFY(shown);
+}
+
+void TestDecksWindow::missingFromCollection()
+{
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    App().GeladenVerzameling.clear();
+    FormDecks->MI_Missing->trigger();
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+    QCOMPARE(TFormWarning::shownMessages()[0].title, QStringLiteral("No collection is loaded"));
+
+    // The loaded collection: two entries of the bolt, one elf.
+    App().GeladenVerzameling = QStringLiteral("Binder");
+    for (const auto &e : {std::pair<const char *, int>{"101", 2}, {"101", 1}, {"102", 1}}) {
+        Cards().LaadKaart(QString::fromLatin1(e.first));
+        TKaart k = Cards().Kaart;
+        k.Count = e.second;
+        Cards().VerzamelKaart.append(k);
+    }
+    QString grid, total;
+    bool saved = false;
+    const QString list = m_root->file(QStringLiteral("tmp/shopping.txt"));
+    QTimer::singleShot(0, FormDecks, [&] {
+        TFormMissing *w = FormDecks->missingWindow();
+        QStringList rowsSeen;
+        for (int r = 1; r < w->GridMissing->RowCount(); ++r)
+            rowsSeen << QStringLiteral("%1 %2/%3/%4")
+                            .arg(w->GridMissing->cell(0, r), w->GridMissing->cell(1, r), w->GridMissing->cell(2, r),
+                                 w->GridMissing->cell(3, r));
+        grid = rowsSeen.join(QLatin1Char('|'));
+        total = w->LabelTotal->text();
+        Messages::setNextFileName(list);
+        saved = w->ButtonSaveClick();
+        w->accept();
+    });
+    FormDecks->MI_Missing->trigger();
+    QCOMPARE(grid, QStringLiteral("Sample Bolt 5/3/2|Sample Elf 1/1/|Card Not Printed 2/0/2"));
+    QCOMPARE(total, QStringLiteral("Missing: 4 of the 8 cards of this deck."));
+    QVERIFY(saved);
+    QCOMPARE(read(QStringLiteral("tmp/shopping.txt")),
+             QByteArray("// Missing from the collection for the deck \"Burn\": 4 cards\n2 Sample Bolt\n2 Card Not Printed\n"));
 }
 
 QTEST_MAIN(TestDecksWindow)

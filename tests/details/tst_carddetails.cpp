@@ -36,16 +36,26 @@ QStringList card(const QString &id, const QString &name, const QString &cost, co
             edition, QStringLiteral("C"), text, QStringLiteral("Sample Artist"), QStringLiteral("0.10")};
 }
 
-QByteArray jpeg(int w, int h, Qt::GlobalColor color)
+QByteArray encoded(int w, int h, Qt::GlobalColor color, const char *format)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(color);
+    // Some texture, so the body is long enough to be cut in the middle of
+    // the picture's data.
+    for (int y = 0; y < h; y += 4)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, 90));
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG");
+    img.save(&buf, format);
     return bytes;
 }
+
+QByteArray jpeg(int w, int h, Qt::GlobalColor color) { return encoded(w, h, color, "JPG"); }
+
+// A JPEG body cut short, as a server may send it with status 200.
+QByteArray cutJpeg() { const QByteArray whole = jpeg(120, 160, Qt::yellow); return whole.left(whole.size() / 2); }
 
 bool near(QColor a, Qt::GlobalColor expected)
 {
@@ -110,6 +120,12 @@ private slots:
     void cardPages_data();
     void cardPages();
     void cardPageItemsConnectedOnce();
+    void completePictures_data();
+    void completePictures();
+    void cutPictureNeverKept_data();
+    void cutPictureNeverKept();
+    void failedFetchToldOncePerRun();
+    void printerDoesNotPretend();
 
 private:
     void show(const QString &id) { Form1->ToonKaartDetails(id); }
@@ -129,6 +145,9 @@ void TestCardDetails::initTestCase()
     m_server.set(image(QStringLiteral("112")), {200, jpeg(50, 70, Qt::yellow), "image/jpeg"});
     m_server.set(image(QStringLiteral("113")), {200, jpeg(50, 70, Qt::yellow), "image/jpeg"});
     m_server.set(image(QStringLiteral("115")), {200, "<html><body>Card not found</body></html>", "text/html"});
+    m_server.set(image(QStringLiteral("121")), {200, cutJpeg(), "image/jpeg"});
+    m_server.set(image(QStringLiteral("122")), {200, jpeg(50, 70, Qt::yellow), "image/jpeg"});
+    m_server.set(image(QStringLiteral("123")), {200, jpeg(50, 70, Qt::yellow), "image/jpeg"});
     // 114 is not in the table: the server answers with its 404 page.
 
     m_root = new TestDataRoot;
@@ -144,7 +163,9 @@ void TestCardDetails::initTestCase()
                     card("118", "Sample Land", "", fourth), card("12ab", "Sample Odd Id", "{G}", fourth),
                     card("119", "Sample Wordy", "{G}", fourth,
                          QStringLiteral("Sample rules text that goes on. ").repeated(12)),
-                    card("120", "Sample Two Lines", "{G}", fourth, QStringLiteral("First line&lt;br&gt;Second line"))});
+                    card("120", "Sample Two Lines", "{G}", fourth, QStringLiteral("First line&lt;br&gt;Second line")),
+                    card("121", "Sample Cut Short", "{G}", fourth), card("122", "Sample Cut Cache", "{G}", fourth),
+                    card("123", "Sample Cut Installed", "{G}", fourth)});
     m_root->addSet(QStringLiteral("Fifth_Edition"), {card("201", "Sample Shared", "{2}{W}", fifth)});
     m_root->addSet(QStringLiteral("Vanguard"), {card("301", "Sample Avatar", "", QStringLiteral("Vanguard"))});
     m_root->addPicture(QStringLiteral("Images/Cards/Card110.jpg"), 60, 80, Qt::red);
@@ -179,6 +200,9 @@ void TestCardDetails::init()
     Messages::recorded().clear();
     Browser::recorded().clear();
     Form1->IcoonFoto->clear();
+    // Each test starts as a new run would: no failed fetch remembered.
+    App().FailedPictureIds.clear();
+    App().PictureFailureTold = false;
 }
 
 void TestCardDetails::pictureSources_data()
@@ -294,11 +318,15 @@ void TestCardDetails::failedFetch()
         QVERIFY(!FormFoto->ImageCard->autoFillBackground());   // the panel's caption shows through
         QCOMPARE(FormFoto->Panel1->text(), QStringLiteral("Loading ..."));
     }
-    // Every later showing tries again.
+    // A card whose fetch failed is not fetched again in this run, and the
+    // failure is not told again.
     const int before = m_server.requestCount();
     show(id);
-    if (!refused)
-        QCOMPARE(m_server.requestCount(), before + 1);
+    QCOMPARE(m_server.requestCount(), before);
+    QCOMPARE(Messages::recorded(), message ? QStringList{kFailed} : QStringList());
+    QCOMPARE(FormFoto->LabelNameCard->text(), Cards().Kaart.Name);
+    if (placeholder)
+        QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::magenta));
 }
 
 void TestCardDetails::vanguardStretchedOthersCentred_data()
@@ -507,6 +535,107 @@ void TestCardDetails::cardPageItemsConnectedOnce()
     QCOMPARE(Browser::recorded().size(), 1);
     QVERIFY(Browser::recorded().first().endsWith(QStringLiteral("/Pages/Card/Details.aspx?multiverseid=")
                                                  + Form1->currentDbGridId()));
+}
+
+void TestCardDetails::completePictures_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("complete");
+    const QByteArray whole = jpeg(120, 160, Qt::yellow);
+    const QByteArray png = encoded(40, 40, Qt::green, "PNG");
+    QTest::newRow("whole JPEG") << whole << true;
+    QTest::newRow("JPEG cut in its data") << cutJpeg() << false;
+    QTest::newRow("JPEG without its end marker") << whole.left(whole.size() - 2) << false;
+    QTest::newRow("JPEG followed by padding") << whole + QByteArray(16, '\0') << true;
+    QTest::newRow("whole PNG") << png << true;
+    QTest::newRow("PNG cut short") << png.left(png.size() - 20) << false;
+    QTest::newRow("HTML page") << QByteArray("<html><body>Card not found</body></html>") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestCardDetails::completePictures()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, complete);
+    QCOMPARE(CardDetails::isCompletePictureData(bytes), complete);
+}
+
+void TestCardDetails::cutPictureNeverKept_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("cutFile");   // a cut picture already on disk, below the data root
+    QTest::addColumn<int>("picture");       // Qt::GlobalColor shown
+    QTest::addColumn<bool>("cached");       // a whole picture in the cache afterwards
+    // The server sends half a JPEG with status 200: the placeholder, no cache.
+    QTest::newRow("fetched body cut short") << "121" << QString() << int(Qt::magenta) << false;
+    // A cut picture left in the cache is fetched again whole.
+    QTest::newRow("cached picture cut short") << "122" << "Images/Cache/Card122.jpg" << int(Qt::yellow) << true;
+    // An installed one is passed over (the picture is fetched) and never
+    // deleted: it is the user's file.
+    QTest::newRow("installed picture cut short") << "123" << "Images/Cards/Card123.jpg" << int(Qt::yellow) << true;
+}
+
+void TestCardDetails::cutPictureNeverKept()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, cutFile);
+    QFETCH(int, picture);
+    QFETCH(bool, cached);
+    if (!cutFile.isEmpty())
+        m_root->write(cutFile, cutJpeg());
+
+    show(id);
+
+    const QColor shown = pictureColor(FormFoto->ImageCard);
+    QVERIFY2(near(shown, Qt::GlobalColor(picture)), qPrintable(colorName(shown)));
+    QCOMPARE(QFile::exists(cacheFile(id)), cached);
+    if (cached)
+        QVERIFY(CardDetails::isCompletePicture(cacheFile(id)));
+    if (cutFile.startsWith(QLatin1String("Images/Cards/")))
+        QCOMPARE(QFile(m_root->file(cutFile)).size(), qint64(cutJpeg().size()));
+    QVERIFY(Messages::recorded().isEmpty());
+}
+
+void TestCardDetails::failedFetchToldOncePerRun()
+{
+    // The picture server cannot be reached: one message for the first card,
+    // none for the next, and no card asked for twice.
+    Urls::setGathererBase(TestServer::refusedBase());
+    show(QStringLiteral("114"));
+    QCOMPARE(Messages::recorded(), QStringList{kFailed});
+    show(QStringLiteral("112"));
+    show(QStringLiteral("113"));
+    QCOMPARE(Messages::recorded(), QStringList{kFailed});
+    QCOMPARE(FormFoto->LabelNameCard->text(), QStringLiteral("Sample Temp"));
+    QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::magenta));
+
+    // The server is back: cards that failed stay failed for this run, the
+    // others are fetched.
+    Urls::setGathererBase(m_server.base());
+    const int before = m_server.requestCount();
+    show(QStringLiteral("112"));
+    QCOMPARE(m_server.requestCount(), before);
+    QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::magenta));
+    show(QStringLiteral("122"));
+    QCOMPARE(m_server.requestCount(), before + 1);
+    QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::yellow));
+    QCOMPARE(Messages::recorded(), QStringList{kFailed});
+}
+
+void TestCardDetails::printerDoesNotPretend()
+{
+    // Printing is wired: the picture looks like the control it is.
+    QLabel *printer = FormFoto->ImagePrinter;
+    QVERIFY(FormFoto->printerWired());
+    QVERIFY(printer->isEnabled());
+    QCOMPARE(printer->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!printer->toolTip().isEmpty());
+    // Switched off it neither looks nor acts like one.
+    FormFoto->setPrinterWired(false);
+    QVERIFY(!printer->isEnabled());
+    QVERIFY(printer->toolTip().isEmpty());
+    QVERIFY(!printer->testAttribute(Qt::WA_SetCursor));
+    FormFoto->setPrinterWired(true);
 }
 
 QTEST_MAIN(TestCardDetails)

@@ -109,18 +109,30 @@ void TestMakeDemo::catalogueReadsBack()
     QCOMPARE(int(entries.size()), SetList::count());
 
     QHash<QString, int> cardsPerEdition;
-    QSet<QString> ids;
+    QHash<QString, QList<const TKaart *>> byId;
     QSet<QString> names;
     int reprinted = 0;
     for (const TKaart &k : table) {
         cardsPerEdition[k.Edition]++;
         QVERIFY2(!k.Id.isEmpty() && QRegularExpression("^[0-9]+$").match(k.Id).hasMatch(), qPrintable(k.Id));
-        QVERIFY2(!ids.contains(k.Id), qPrintable("duplicate id " + k.Id));
-        ids.insert(k.Id);
+        byId[k.Id] << &k;
         if (names.contains(k.Name))
             ++reprinted;
         names.insert(k.Name);
     }
+    // An id is shared only by the two halves of a split or flip card: two
+    // cards of one set with different names. The demo has a few of them.
+    int sharedIds = 0;
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it) {
+        const QList<const TKaart *> &cards = it.value();
+        if (cards.size() == 1)
+            continue;
+        ++sharedIds;
+        QVERIFY2(cards.size() == 2, qPrintable("id used more than twice: " + it.key()));
+        QVERIFY2(cards[0]->Edition == cards[1]->Edition && cards[0]->Name != cards[1]->Name,
+                 qPrintable("duplicate id " + it.key()));
+    }
+    QVERIFY(sharedIds >= 3);
     // Every set file is found and every card in it carries the set's display
     // form (after the entity replacement), so listing by set finds them all.
     for (const auto &e : entries) {

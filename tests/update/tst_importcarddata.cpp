@@ -98,7 +98,7 @@ void TestImportCardData::importFromPreferences()
     QCOMPARE(TFormWarning::shownMessages().first().title, title);
     const QString text = TFormWarning::shownMessages().first().text;
     if (catalogue.size() > 1) {
-        QVERIFY2(text.startsWith(QStringLiteral("Imported 3 cards into 1 set files.")), qPrintable(text));
+        QCOMPARE(text, QStringLiteral("Imported 3 cards into 1 set file.\r101 of the program's sets without cards in the data, left as they were."));
         const QStringList sets = [] {
             QStringList l;
             for (int i = 0; i < FormDB->CB_SetSearch->count(); ++i)

@@ -317,8 +317,8 @@ void TestMtgJson::newUserImport()
                        QStringLiteral("900200|Sample Bear|{1}{G}|Green|Classic Sixth Edition"),
                    }));
     const QStringList lines = MtgJson::describe(r);
-    QVERIFY(lines.first().startsWith(QStringLiteral("Imported 4 cards into 2 set files")));
-    QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Skipped 1 cards without a multiverse id")));
+    QVERIFY(lines.first().startsWith(QStringLiteral("Imported 4 cards into 2 set files.")));
+    QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Skipped 1 card without a multiverse id.")));
     QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("XSM Sample Expansion")));
 }
 
@@ -560,8 +560,8 @@ void TestMtgJson::commandLine()
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    QVERIFY2(out.contains(QStringLiteral("Imported 1 cards into 1 set files.")), qPrintable(out));
-    QVERIFY2(out.contains(QStringLiteral("Skipped 1 cards without a multiverse id.")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Imported 1 card into 1 set file.")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("Skipped 1 card without a multiverse id.")), qPrintable(out));
     const QByteArray written = readAll(root + QStringLiteral("/MagicDB/Limited_Edition_Alpha.xml"));
 
     p.start(QStringLiteral(VT_CLI_PATH), {QStringLiteral("import-mtgjson"), good, bad, root});

@@ -1,0 +1,145 @@
+#include "update/servertree.h"
+
+#include "themes/themearchive.h"
+#include "themes/theme.h"
+#include "update/handover.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ServerTree {
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &data, Result &r)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        r.problems << QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool copyFile(const QString &from, const QString &to, Result &r)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        r.problems << QStringLiteral("%1 cannot be read: %2").arg(from, in.errorString());
+        return false;
+    }
+    return writeFile(to, in.readAll(), r);
+}
+
+} // namespace
+
+Result make(const Options &o)
+{
+    Result r;
+    const QString root = o.outDir + QStringLiteral("/update/vellumtrove/");
+    if (!QDir().mkpath(root)) {
+        r.problems << QStringLiteral("%1 cannot be made").arg(root);
+        return r;
+    }
+
+    // Version file: one line per platform (Linux, Windows, macOS).
+    const QByteArray v = o.version.toUtf8();
+    writeFile(root + QStringLiteral("versies.dat"), v + '\n' + v + '\n' + v + '\n', r);
+
+    // Set files and their list; the list ends with an empty line, which the
+    // program reads but never lists.
+    QByteArray list;
+    const QFileInfoList sets = QDir(o.dataRoot + QStringLiteral("/MagicDB"))
+                                   .entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &fi : sets) {
+        if (!copyFile(fi.absoluteFilePath(), root + QStringLiteral("MagicDB/") + fi.fileName(), r))
+            continue;
+        list += fi.fileName().toUtf8() + ';' + QByteArray::number(fi.size()) + '\n';
+        ++r.setFiles;
+    }
+    list += '\n';
+    writeFile(root + QStringLiteral("magicdb.dat"), list, r);
+
+    // Mana pictures.
+    const QFileInfoList mana = QDir(o.dataRoot + QStringLiteral("/Images/mana"))
+                                   .entryInfoList({QStringLiteral("*.bmp"), QStringLiteral("*.png")}, QDir::Files,
+                                                  QDir::Name);
+    for (const QFileInfo &fi : mana)
+        if (copyFile(fi.absoluteFilePath(), root + QStringLiteral("mana/") + fi.fileName(), r))
+            ++r.manaPictures;
+
+    // Themes: the installed ones that are complete, one archive each holding
+    // the theme's folder.
+    QStringList offered;
+    const QString themeRoot = o.dataRoot + QStringLiteral("/Theme");
+    for (const QString &name : ThemeArchive::readList(themeRoot + QStringLiteral("/themes"), false)) {
+        if (!ThemeArchive::isSafeName(name)) {
+            r.problems << QStringLiteral("theme \"%1\" left out: its name cannot be a folder name").arg(name);
+            continue;
+        }
+        const QString dir = themeRoot + QLatin1Char('/') + name;
+        const QStringList missing = Theme::missingFiles(o.dataRoot, name);
+        if (!missing.isEmpty()) {
+            r.problems << QStringLiteral("theme \"%1\" left out: missing %2").arg(name, missing.join(QStringLiteral(", ")));
+            continue;
+        }
+        QList<ThemeArchive::Entry> entries;
+        entries.append({name + QLatin1Char('/'), QByteArray(), false});
+        QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QStringList paths;
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        bool ok = true;
+        for (const QString &p : paths) {
+            const QFileInfo fi(p);
+            if (fi.isSymLink())
+                continue;
+            const QString rel = name + QLatin1Char('/') + QDir(dir).relativeFilePath(p);
+            if (fi.isDir()) {
+                entries.append({rel + QLatin1Char('/'), QByteArray(), false});
+                continue;
+            }
+            QFile f(p);
+            if (!f.open(QIODevice::ReadOnly)) {
+                r.problems << QStringLiteral("%1 cannot be read: %2").arg(p, f.errorString());
+                ok = false;
+                break;
+            }
+            entries.append({rel, f.readAll(), false});
+        }
+        if (!ok)
+            continue;
+        const QString zipPath = root + QStringLiteral("Themes/") + name + QStringLiteral(".zip");
+        QDir().mkpath(root + QStringLiteral("Themes"));
+        const QString why = ThemeArchive::writeZip(zipPath, entries);
+        if (!why.isEmpty()) {
+            r.problems << why;
+            continue;
+        }
+        offered << name;
+        ++r.themes;
+    }
+    QByteArray themes;
+    for (const QString &n : offered)
+        themes += n.toUtf8() + '\n';
+    writeFile(root + QStringLiteral("Themes/themes"), themes, r);
+
+    if (!o.programFile.isEmpty()) {
+        if (!HandOver::looksLikeProgram(o.programFile))
+            r.problems << QStringLiteral("%1 is not a program file").arg(o.programFile);
+        else if (copyFile(o.programFile, root + HandOver::ServerPath, r)) {
+            QFile::setPermissions(root + HandOver::ServerPath,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            r.program = true;
+        }
+    }
+    return r;
+}
+
+} // namespace ServerTree

@@ -1,0 +1,167 @@
+#include "update/updatecheck.h"
+
+#include "carddb/card.h"
+#include "carddb/setfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace UpdateCheck {
+
+QStringList fileLines(const QByteArray &data)
+{
+    QStringList lines;
+    if (data.isEmpty())
+        return lines;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        QByteArray line = data.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines << QString::fromUtf8(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+Versions parseVersions(const QByteArray &data)
+{
+    const QStringList lines = fileLines(data);
+    Versions v;
+    v.VLinux = lines.value(0);
+    v.VWindows = lines.value(1);
+    v.VMacOS = lines.value(2);
+    return v;
+}
+
+Versions readVersions(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return parseVersions(f.readAll());
+}
+
+bool isSafeFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+QList<SetEntry> parseSetList(const QByteArray &data, QStringList *refused)
+{
+    QList<SetEntry> entries;
+    const QStringList lines = fileLines(data);
+    // The last line is read but never listed.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QString &line = lines[i];
+        const qsizetype semi = line.indexOf(QLatin1Char(';'));
+        SetEntry e;
+        e.name = semi < 0 ? line : line.left(semi);
+        e.sizeText = semi < 0 ? QString() : line.mid(semi + 1);
+        if (!isSafeFileName(e.name)) {
+            if (refused)
+                *refused << e.name;
+            continue;
+        }
+        entries << e;
+    }
+    return entries;
+}
+
+bool isWellFormed(const QList<SetEntry> &entries)
+{
+    for (const SetEntry &e : entries) {
+        bool ok = false;
+        const qint64 size = e.sizeText.trimmed().toLongLong(&ok);
+        if (!ok || size < 0)
+            return false;
+    }
+    return true;
+}
+
+bool isPlausibleVersion(const QString &v)
+{
+    if (v.trimmed().isEmpty() || v.size() > 200 || v.contains(QLatin1Char('<')))
+        return false;
+    for (const QChar c : v)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+Counts compare(QList<SetEntry> &entries, const QString &magicDbDir)
+{
+    Counts c;
+    for (SetEntry &e : entries) {
+        const QFileInfo local(magicDbDir + QLatin1Char('/') + e.name);
+        if (local.exists()) {
+            bool ok = false;
+            const qint64 listed = e.sizeText.trimmed().toLongLong(&ok);
+            if (ok && local.size() == listed) {
+                e.status = QStringLiteral("SAME");
+            } else {
+                e.status = QStringLiteral("CHANGED");
+                ++c.Changes;
+            }
+        } else {
+            e.status = QStringLiteral("NEW");
+            ++c.New;
+        }
+    }
+    return c;
+}
+
+QString appChangeText(int App)
+{
+    return App == 1 ? QStringLiteral("New version of VellumTrove found") : QStringLiteral("No new version found");
+}
+
+QString changesText(int Changes)
+{
+    return Changes > 0 ? QString::number(Changes) + QStringLiteral(" changes found")
+                       : QStringLiteral("No changes found in database");
+}
+
+QString newText(int New)
+{
+    return New > 0 ? QString::number(New) + QStringLiteral(" sets found") : QStringLiteral("No new sets found");
+}
+
+QString installSetFile(const QString &downloaded, const QString &target)
+{
+    QFile in(downloaded);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read: %2").arg(downloaded, in.errorString());
+    const QByteArray data = in.readAll();
+    in.close();
+    CardTable probe;
+    TKaart card;
+    const int cards = SetFile::readBytes(data, probe, card);
+    bool anyId = false;
+    for (const TKaart &k : probe)
+        anyId = anyId || !k.Id.isEmpty();
+    if (cards == 0 || !anyId)
+        return QStringLiteral("%1 is not a card set file").arg(QFileInfo(target).fileName());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1 cannot be written: %2").arg(target, out.errorString());
+    if (out.write(data) != data.size()) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        return QStringLiteral("%1 cannot be written: %2").arg(target, why);
+    }
+    if (!out.commit())
+        return QStringLiteral("%1 cannot be written: %2").arg(target, out.errorString());
+    return QString();
+}
+
+} // namespace UpdateCheck

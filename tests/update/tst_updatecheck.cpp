@@ -1,0 +1,402 @@
+// The update check and the database update: the server's files read, the
+// local set files compared, and set files replaced only by real set files.
+
+#include "app/appstate.h"
+#include "app/formmessages.h"
+#include "app/forms.h"
+#include "app/widgetstringgrid.h"
+#include "config/formprefs.h"
+#include "support/appfixture.h"
+#include "support/testserver.h"
+#include "update/download.h"
+#include "update/updatecheck.h"
+
+#include <QProgressBar>
+#include <QtTest>
+
+namespace {
+const QString kFailed = QStringLiteral(
+    "collecting DOWNLOAD information FAILED.\rPlease check your internet connection and try again");
+const QString kWentWrong = QStringLiteral("Something went wrong. Errorcode: 0x0125794");
+const QString kBase = QStringLiteral("/update/vellumtrove/");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray setFile(const QString &id, const QString &name, const QString &edition)
+{
+    return "<cards>\n" +
+           TestDataRoot::cardBlock({id, name, "{1}{G}", "Creature - Elf", "1", "1", edition, "C", "Text.", "", "0.10"}) +
+           "</cards>\n";
+}
+
+// Grid rows as "status name size", one string per data row.
+QStringList gridRows()
+{
+    QStringList rows;
+    StringGrid *g = FormPrefs->StringGrid1;
+    for (int r = 1; r < g->RowCount(); ++r)
+        rows << g->cell(0, r) + QLatin1Char(' ') + g->cell(1, r) + QLatin1Char(' ') + g->cell(2, r);
+    return rows;
+}
+} // namespace
+
+class TestUpdateCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    // The server's files.
+    void setList_data();
+    void setList();
+    void versions_data();
+    void versions();
+    void statuses_data();
+    void statuses();
+    void installSetFile_data();
+    void installSetFile();
+
+    // The "Update" page against a server.
+    void check_data();
+    void check();
+    void checkFailures_data();
+    void checkFailures();
+    void installNewSets();
+    void installKeepsOldFilesOnFailure();
+
+private:
+    void serve(const QByteArray &version, const QByteArray &setList);
+    QString magicDb(const QString &name) const { return m_root->file(QStringLiteral("MagicDB/") + name); }
+
+    TestDataRoot *m_root = nullptr;
+    AppFixture *m_app = nullptr;
+    TestServer *m_server = nullptr;
+};
+
+void TestUpdateCheck::initTestCase()
+{
+    m_server = new TestServer;
+    QVERIFY(m_server->start());
+    Urls::setUpdateBase(m_server->base());
+    m_root = new TestDataRoot;
+    m_root->addManaPictures();
+    m_app = new AppFixture(*m_root);
+}
+
+void TestUpdateCheck::cleanupTestCase()
+{
+    delete m_app;
+    delete m_root;
+    delete m_server;
+}
+
+void TestUpdateCheck::init()
+{
+    Messages::recorded().clear();
+    for (const QString &f : QDir(m_root->file(QStringLiteral("MagicDB"))).entryList({"*.xml"}, QDir::Files))
+        QFile::remove(magicDb(f));
+    FormPrefs->BitBtn1->setText(QStringLiteral("Check for Updates"));
+    FormPrefs->BitBtn1->setEnabled(true);
+}
+
+void TestUpdateCheck::serve(const QByteArray &version, const QByteArray &setList)
+{
+    m_server->set(kBase + QStringLiteral("versies.dat"), 200, version + '\n' + version + '\n' + version + '\n');
+    m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, setList);
+}
+
+void TestUpdateCheck::setList_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("listed");   // "name size"
+    QTest::addColumn<int>("refused");
+    QTest::newRow("closing empty line") << QByteArray("A.xml;100\nB.xml;200\n\n")
+                                        << QStringList{"A.xml 100", "B.xml 200"} << 0;
+    // The last line is never listed, so without the closing empty line the
+    // last set is lost, whether or not the file ends in a line feed.
+    QTest::newRow("no closing empty line") << QByteArray("A.xml;100\nB.xml;200\n") << QStringList{"A.xml 100"} << 0;
+    QTest::newRow("no final line feed") << QByteArray("A.xml;100\nB.xml;200") << QStringList{"A.xml 100"} << 0;
+    QTest::newRow("CR LF line ends") << QByteArray("A.xml;100\r\nB.xml;200\r\n\r\n")
+                                     << QStringList{"A.xml 100", "B.xml 200"} << 0;
+    QTest::newRow("split at the first semicolon") << QByteArray("A.xml;1;2\n\n") << QStringList{"A.xml 1;2"} << 0;
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
+    QTest::newRow("names reaching outside MagicDB")
+        << QByteArray("../evil.xml;1\n/etc/passwd;2\nsub/x.xml;3\nback\\x.xml;4\n..;5\nok.xml;6\n\n")
+        << QStringList{"ok.xml 6"} << 5;
+}
+
+void TestUpdateCheck::setList()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, listed);
+    QFETCH(int, refused);
+    QStringList refusedNames;
+    QStringList got;
+    for (const UpdateCheck::SetEntry &e : UpdateCheck::parseSetList(data, &refusedNames))
+        got << e.name + QLatin1Char(' ') + e.sizeText;
+    QCOMPARE(got, listed);
+    QCOMPARE(refusedNames.size(), refused);
+}
+
+void TestUpdateCheck::versions_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("mac");
+    QTest::newRow("three lines") << QByteArray("1.0-linux\n1.0-win\n1.0-mac\n") << "1.0-linux"
+                                 << "1.0-mac";
+    QTest::newRow("missing lines read empty") << QByteArray("1.0-linux") << "1.0-linux" << "";
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\n") << "a"
+                           << "c";
+    QTest::newRow("empty file") << QByteArray() << "" << "";
+}
+
+void TestUpdateCheck::versions()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, own);
+    QFETCH(QString, mac);
+    const UpdateCheck::Versions v = UpdateCheck::parseVersions(data);
+    QCOMPARE(v.own(), own);
+    QCOMPARE(v.VMacOS, mac);
+}
+
+void TestUpdateCheck::statuses_data()
+{
+    QTest::addColumn<int>("localSize");   // -1: no local file
+    QTest::addColumn<QString>("listedSize");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("same size") << 100 << "100" << "SAME";
+    QTest::newRow("one byte more") << 101 << "100" << "CHANGED";
+    QTest::newRow("one byte less") << 99 << "100" << "CHANGED";
+    QTest::newRow("no local file") << -1 << "100" << "NEW";
+    QTest::newRow("size not a number") << 0 << "abc" << "CHANGED";
+    QTest::newRow("empty local file, empty size") << 0 << "" << "CHANGED";
+}
+
+void TestUpdateCheck::statuses()
+{
+    QFETCH(int, localSize);
+    QFETCH(QString, listedSize);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    if (localSize >= 0) {
+        QFile f(dir.filePath(QStringLiteral("A.xml")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(localSize, 'x'));
+    }
+    QList<UpdateCheck::SetEntry> entries{{QStringLiteral("A.xml"), listedSize, QString()}};
+    const UpdateCheck::Counts c = UpdateCheck::compare(entries, dir.path());
+    QCOMPARE(entries[0].status, status);
+    QCOMPARE(c.Changes, status == QLatin1String("CHANGED") ? 1 : 0);
+    QCOMPARE(c.New, status == QLatin1String("NEW") ? 1 : 0);
+}
+
+void TestUpdateCheck::installSetFile_data()
+{
+    QTest::addColumn<QByteArray>("downloaded");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("a set file") << setFile("9001", "New Elf", "Sample Set") << true;
+    QTest::newRow("error page") << QByteArray("<html><body><h1>Service Unavailable</h1></body></html>\n") << false;
+    QTest::newRow("text without a card block") << QByteArray("A.xml;100\nB.xml;200\n\n") << false;
+    QTest::newRow("card block without an id") << QByteArray("<mc>\n\n\n") << false;
+}
+
+void TestUpdateCheck::installSetFile()
+{
+    QFETCH(QByteArray, downloaded);
+    QFETCH(bool, installed);
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("download.xml"));
+    const QString target = dir.filePath(QStringLiteral("Sample_Set.xml"));
+    const QByteArray old = setFile("1", "Old Elf", "Sample Set");
+    for (const auto &[path, bytes] : {std::pair{from, downloaded}, std::pair{target, old}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString why = UpdateCheck::installSetFile(from, target);
+    QCOMPARE(why.isEmpty(), installed);
+    QCOMPARE(readAll(target), installed ? downloaded : old);
+    // Nothing else is left in the folder (no half-written copies).
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestUpdateCheck::check_data()
+{
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<QByteArray>("setList");
+    QTest::addColumn<int>("localA");   // size of the local A.xml, -1 for none
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("results");   // LB_AppChange, LB_new, LB_changes
+    QTest::addColumn<QString>("caption");
+    const QByteArray same = ProgramVersion.toUtf8();
+    QTest::newRow("one same, one new") << same << QByteArray("A.xml;100\nB.xml;200\n\n") << 100
+                                       << QStringList{"SAME A.xml 100", "NEW B.xml 200"}
+                                       << QStringList{"No new version found", "1 sets found",
+                                                      "No changes found in database"}
+                                       << "Install UPDATES";
+    QTest::newRow("last line not listed") << same << QByteArray("A.xml;100\nB.xml;200\n") << 100
+                                          << QStringList{"SAME A.xml 100"}
+                                          << QStringList{"No new version found", "No new sets found",
+                                                         "No changes found in database"}
+                                          << "Check for Updates";
+    QTest::newRow("changed size") << same << QByteArray("A.xml;100\n\n") << 101 << QStringList{"CHANGED A.xml 100"}
+                                  << QStringList{"No new version found", "No new sets found", "1 changes found"}
+                                  << "Install UPDATES";
+    QTest::newRow("other version, any difference") << QByteArray("0.16_alpha_releasE") << QByteArray("A.xml;100\n\n")
+                                                   << 100 << QStringList{"SAME A.xml 100"}
+                                                   << QStringList{"New version of VellumTrove found",
+                                                                  "No new sets found", "No changes found in database"}
+                                                   << "Install UPDATES";
+}
+
+void TestUpdateCheck::check()
+{
+    QFETCH(QByteArray, version);
+    QFETCH(QByteArray, setList);
+    QFETCH(int, localA);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, results);
+    QFETCH(QString, caption);
+    serve(version, setList);
+    if (localA >= 0)
+        m_root->write(QStringLiteral("MagicDB/A.xml"), QByteArray(localA, 'x'));
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(gridRows(), rows);
+    QCOMPARE(FormPrefs->LB_Online->text(), QString::fromUtf8(version));
+    QCOMPARE((QStringList{FormPrefs->LB_AppChange->text(), FormPrefs->LB_new->text(), FormPrefs->LB_changes->text()}),
+             results);
+    QCOMPARE(FormPrefs->BitBtn1->text(), caption);
+    QCOMPARE(FormPrefs->LB_Server->text(), m_server->base());
+    QVERIFY(Messages::recorded().isEmpty());
+}
+
+void TestUpdateCheck::checkFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("connection refused") << "refused" << QStringList{kFailed, kWentWrong};
+    QTest::newRow("404 for everything") << "404" << QStringList{kFailed, kWentWrong};
+    QTest::newRow("500 for the list") << "500" << QStringList{kFailed, kWentWrong};
+    QTest::newRow("error page sent with 200 as the list") << "html" << QStringList{kWentWrong};
+    QTest::newRow("error page sent with 200 as both") << "html both" << QStringList{kFailed, kWentWrong};
+}
+
+void TestUpdateCheck::checkFailures()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, messages);
+    // A first, good check fills the page.
+    serve(ProgramVersion.toUtf8(), "A.xml;100\n\n");
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(gridRows(), QStringList{"NEW A.xml 100"});
+    FormPrefs->BitBtn1->setText(QStringLiteral("Check for Updates"));
+    Messages::recorded().clear();
+
+    const QByteArray html = "<!DOCTYPE html>\n<html><body>Maintenance</body></html>\n";
+    TestServer other;
+    QVERIFY(other.start());
+    if (failure == QLatin1String("refused"))
+        Urls::setUpdateBase(TestServer::refusedBase());
+    else if (failure == QLatin1String("404"))
+        Urls::setUpdateBase(other.base());
+    else if (failure == QLatin1String("500"))
+        m_server->set(kBase + QStringLiteral("magicdb.dat"), 500, "A.xml;100\n\n");
+    else if (failure == QLatin1String("html"))
+        m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, html);
+    else {
+        m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, html);
+        m_server->set(kBase + QStringLiteral("versies.dat"), 200, html);
+    }
+    FormPrefs->BitBtn1Click();
+    Urls::setUpdateBase(m_server->base());
+
+    QCOMPARE(Messages::recorded(), messages);
+    // The check stops: the page keeps what the last check showed, nothing
+    // is offered for installation, and the check can be run again.
+    QCOMPARE(gridRows(), QStringList{"NEW A.xml 100"});
+    QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Check for Updates"));
+    QVERIFY(FormPrefs->BitBtn1->isEnabled());
+    QVERIFY(!QFile::exists(magicDb(QStringLiteral("A.xml"))));
+    serve(ProgramVersion.toUtf8(), "A.xml;100\n\n");
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Install UPDATES"));
+}
+
+void TestUpdateCheck::installNewSets()
+{
+    const QByteArray a = setFile("101", "Alpha Elf", "Set A");
+    const QByteArray b = setFile("102", "Beta Elf", "Set B");
+    serve(ProgramVersion.toUtf8(), "Set_A.xml;" + QByteArray::number(a.size()) + "\nSet_B.xml;" +
+                                       QByteArray::number(b.size()) + "\n\n");
+    m_server->set(kBase + QStringLiteral("MagicDB/Set_A.xml"), 200, a);
+    m_server->set(kBase + QStringLiteral("MagicDB/Set_B.xml"), 200, b);
+    FormPrefs->show();
+    FormPrefs->PageControl1->setCurrentWidget(FormPrefs->TabSheet5);
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Install UPDATES"));
+
+    QList<int> positions;
+    bool panelShown = true;
+    const QMetaObject::Connection c = connect(FormPrefs->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+        positions << v;
+        panelShown = panelShown && FormPrefs->PanelProgress->isVisible() && !FormPrefs->BitBtn1->isEnabled();
+    });
+    FormPrefs->BitBtn1Click();
+    disconnect(c);
+    FormPrefs->hide();
+    QVERIFY(panelShown);   // the panel covers the page and the button is off while installing
+
+    QCOMPARE(FormPrefs->ProgressBar1->maximum(), 2);
+    QCOMPARE(positions, (QList<int>{1, 2}));   // the last step leaves the bar full
+    QCOMPARE(readAll(magicDb(QStringLiteral("Set_A.xml"))), a);
+    QCOMPARE(readAll(magicDb(QStringLiteral("Set_B.xml"))), b);
+    // The closing re-check.
+    QCOMPARE(gridRows(), (QStringList{"SAME Set_A.xml " + QString::number(a.size()),
+                                      "SAME Set_B.xml " + QString::number(b.size())}));
+    QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Check for Updates"));
+    QVERIFY(FormPrefs->BitBtn1->isEnabled());
+    QVERIFY(FormPrefs->PanelProgress->isHidden());
+    QVERIFY(Messages::recorded().isEmpty());
+}
+
+void TestUpdateCheck::installKeepsOldFilesOnFailure()
+{
+    // Four changed sets: one answers 404, one 500, one sends an error page
+    // with status 200, one is fine. Only the good one replaces its file.
+    const QStringList names{"Gone.xml", "Broken.xml", "Page.xml", "Good.xml"};
+    QByteArray list;
+    for (const QString &n : names) {
+        m_root->write(QStringLiteral("MagicDB/") + n, setFile("1", "Old " + n, "Old"));
+        list += n.toUtf8() + ";99999\n";
+    }
+    list += '\n';
+    serve(ProgramVersion.toUtf8(), list);
+    m_server->set(kBase + QStringLiteral("MagicDB/Broken.xml"), 500, setFile("2", "Half", "New"));
+    m_server->set(kBase + QStringLiteral("MagicDB/Page.xml"), 200, "<html><body>Not here</body></html>");
+    const QByteArray good = setFile("3", "Good Elf", "New");
+    m_server->set(kBase + QStringLiteral("MagicDB/Good.xml"), 200, good);
+
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(FormPrefs->LB_changes->text(), QStringLiteral("4 changes found"));
+    FormPrefs->BitBtn1Click();
+
+    for (const QString &n : names.mid(0, 3))
+        QCOMPARE(readAll(magicDb(n)), setFile("1", "Old " + n, "Old"));
+    QCOMPARE(readAll(magicDb(QStringLiteral("Good.xml"))), good);
+    // The download failure is told once; the refused error page is named.
+    QCOMPARE(Messages::recorded().size(), 2);
+    QCOMPARE(Messages::recorded().at(0), kFailed);
+    QVERIFY(Messages::recorded().at(1).contains(QLatin1String("Page.xml is not a card set file")));
+    // The re-check lists all four again (the listed size is made up).
+    QCOMPARE(FormPrefs->LB_changes->text(), QStringLiteral("4 changes found"));
+}
+
+QTEST_MAIN(TestUpdateCheck)
+#include "tst_updatecheck.moc"
