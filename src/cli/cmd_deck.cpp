@@ -2,7 +2,9 @@
 
 #include "carddb/card.h"
 #include "carddb/setfile.h"
+#include "collections/collectionfile.h"
 #include "decks/deck.h"
+#include "decks/deckmissing.h"
 #include "decks/decktext.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@ int deckUsage(QTextStream &err)
            "       vellumtrove-cli deck import DATA_ROOT FILE\n"
            "       vellumtrove-cli deck export DATA_ROOT DECK_NAME OUT [--mws]\n"
            "       vellumtrove-cli deck check DATA_ROOT DECK_FILE [--formats=constructed,eternal,online]\n"
+           "       vellumtrove-cli deck missing DATA_ROOT DECK_FILE COLLECTION\n"
            "  show    one tab-separated line per row, main deck first: part (main or sideboard),\n"
            "          count, name, colour, type; then \"total main\" and \"total sideboard\"\n"
            "  import  adds a deck file, Magic Workstation text or plain decklist to My Decks;\n"
@@ -27,7 +30,9 @@ int deckUsage(QTextStream &err)
            "          to OUT (\".dec\" is appended when missing): a copy of its file, or\n"
            "          Magic Workstation text with --mws\n"
            "  check   the deck check window's statistics and rules verdicts as one JSON object;\n"
-           "          --formats chooses the format lists (default: constructed,eternal)\n";
+           "          --formats chooses the format lists (default: constructed,eternal)\n"
+           "  missing the deck against a collection file: per card name, copies in the deck,\n"
+           "          in the collection and missing; then \"total missing\"\n";
     return 2;
 }
 
@@ -130,6 +135,37 @@ int exportDeck(const QString &root, const QString &name, const QString &target, 
     return 1;
 }
 
+int missing(const QString &root, const QString &file, const QString &collection, QTextStream &out,
+            QTextStream &err)
+{
+    CardTable table;
+    if (!readCatalogue(root, table, err))
+        return 1;
+    if (!QFileInfo(file).isFile()) {
+        err << "vellumtrove-cli: no deck file " << file << "\n";
+        return 1;
+    }
+    Deck d;
+    if (!d.read(file, groupOfFile(root, file), table)) {
+        err << "vellumtrove-cli: " << d.error() << "\n";
+        return 1;
+    }
+    const CollectionFile::ReadResult c = CollectionFile::read(collection, table);
+    if (!c.ok) {
+        // A collection read only in part would report cards as missing that it holds.
+        err << "vellumtrove-cli: " << c.error << "\n";
+        return 1;
+    }
+    CardTable held;
+    for (const TKaart &k : c.entries)
+        held.append(k);
+    const DeckMissing::Report r = DeckMissing::compare(d, held);
+    for (const DeckMissing::Row &row : r.rows)
+        out << row.name << '\t' << row.needed << '\t' << row.held << '\t' << row.missing << '\n';
+    out << "total missing\t" << r.totalMissing << '\n';
+    return 0;
+}
+
 } // namespace
 
 // args: everything after "deck".
@@ -147,5 +183,7 @@ int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         if (code >= 0)
             return code;
     }
+    if (sub == QLatin1String("missing") && args.size() == 4)
+        return missing(args[1], args[2], args[3], out, err);
     return deckUsage(err);
 }

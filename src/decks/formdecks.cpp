@@ -7,6 +7,7 @@
 #include "app/formwarning.h"
 #include "app/widgetstringgrid.h"
 #include "collections/formcollectie.h"
+#include "collections/formeditcard.h"
 #include "decks/decktext.h"
 #include "decks/formexportdeck.h"
 #include "decks/formmissing.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,6 +113,9 @@ TFormDecks::TFormDecks(QWidget *parent) : TToolWindow(decksTraits(), parent)
     TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed);
     TreeView1->setStyleSheet(QStringLiteral("QTreeWidget { background: silver; color: black; }"));
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Long deck names scroll sideways instead of being cut short.
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
     for (DeckGroup g : {DeckGroup::User, DeckGroup::Boxed, DeckGroup::Pre})
         TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList(DeckGroups::nodeText(g))));
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Click(); });
@@ -193,6 +198,10 @@ TFormDecks::TFormDecks(QWidget *parent) : TToolWindow(decksTraits(), parent)
 
     makeMenus();
     setChosenActions(false, false);
+    if (FormCollectie) {
+        connect(FormCollectie->MenuItemMainDeck, &QAction::triggered, this, [this] { placeCollectionCard(Deck::Main); });
+        connect(FormCollectie->MenuItemSB, &QAction::triggered, this, [this] { placeCollectionCard(Deck::Sideboard); });
+    }
     setGeometry(364, 26, 982, 427);   // designed place and size
 }
 
@@ -388,6 +397,12 @@ void TFormDecks::showDeck()
     }
     LabelCardsInDeck2->setNum(m_deck.KaartenInDeck());
     LabelCardsInSideboard2->setNum(m_deck.KaartenInSideboard());
+    // The deck check needs cards in the main deck; without them it is off.
+    const bool cards = LabelCardsInDeck2->text() != QLatin1String("0");
+    for (QAction *a : {MI_CheckDeck1, MI_CheckDeck2, MI_CheckDeck3})
+        a->setEnabled(cards);
+    Image1->setEnabled(cards);
+    Image1->setCursor(cards ? Qt::PointingHandCursor : Qt::ArrowCursor);
     layoutChrome();
 }
 
@@ -447,14 +462,8 @@ void TFormDecks::showCardOfRow(StringGrid *grid, Deck::Part part)
 void TFormDecks::StringGridDeckClick() { showCardOfRow(StringGridDeck, Deck::Main); }
 void TFormDecks::StringGridSideBoardClick() { showCardOfRow(StringGridSideBoard, Deck::Sideboard); }
 
-void TFormDecks::StringGridDeckDblClick()
-{
-    // Count editing is wired to the card edit dialog of the collection window.
-}
-
-void TFormDecks::StringGridSideBoardDblClick()
-{
-}
+void TFormDecks::StringGridDeckDblClick() { editCount(Deck::Main); }
+void TFormDecks::StringGridSideBoardDblClick() { editCount(Deck::Sideboard); }
 
 QTreeWidgetItem *TFormDecks::addUserDeckNode(const QString &name)
 {
@@ -660,22 +669,51 @@ void TFormDecks::MenuItemRemoveAllClick() { removeFromPart(Deck::Main, true); }
 void TFormDecks::MenuItemSB1Click() { removeFromPart(Deck::Sideboard, false); }
 void TFormDecks::MenuItemSBAllClick() { removeFromPart(Deck::Sideboard, true); }
 
-bool TFormDecks::EditCardSave(int mode, int count, const QString &cardType)
+void TFormDecks::editCount(Deck::Part part)
 {
-    AppState &a = App();
-    a.Answer = true;
-    const Deck::Part part = mode == 3 ? Deck::Sideboard : Deck::Main;
-    if (mode == 2 && count > 4 && !cardType.startsWith(QLatin1String("Basic Land")))
-        Form1->ShowMeWarning(QStringLiteral("You are adding more than 4 of the same cards to your deck.\rFor all but "
-                                            "'Basic Lands', adding more than 4 cards is breaking the rules"),
-                             QStringLiteral("Are you sure you want to add up to more than 4 cards"),
-                             QStringLiteral("YES"), QStringLiteral("NO"), true, true);
-    if (!a.Answer)
-        return false;
+    // Counts are edited in the user's own decks only; a supplied deck is
+    // duplicated into My Decks first.
+    if (App().GekozenDeck.isEmpty() || m_deck.group != DeckGroup::User || m_deck.total(part) <= 0 || !FormEditCard)
+        return;
+    StringGrid *g = gridOf(part);
+    const DeckRow *r = m_deck.row(part, g->Row() - 1);
+    if (!r)
+        return;
+    QString why;
+    if (!m_deck.canChange(&why)) {
+        reportProblem(QStringLiteral("This deck cannot be changed"), why);
+        return;
+    }
+    m_editRow = g->Row();
+    FormEditCard->prepareDeckCard(part == Deck::Main ? TFormEditCard::MainDeckCard : TFormEditCard::SideboardCard,
+                                  r->name, r->type, r->copies());
+    FormEditCard->setDeckSave([this](int mode, int, int newCount) { deckCardSaved(mode, newCount); });
+    FormEditCard->exec();
+}
+
+void TFormDecks::deckCardSaved(int mode, int count)
+{
+    const Deck::Part part = mode == TFormEditCard::SideboardCard ? Deck::Sideboard : Deck::Main;
     const int row = m_editRow;
     if (row >= 1 && m_deck.row(part, row - 1))
         changeDeck(part, [&](Deck &d) { return d.setCount(part, row - 1, count); }, row);
-    return true;
+}
+
+void TFormDecks::placeCollectionCard(Deck::Part part)
+{
+    if (!FormCollectie)
+        return;
+    StringGrid *g = FormCollectie->StringGrid1;
+    const int row = g->Row();
+    if (row < 1)
+        return;
+    const QString name = g->cell(TFormCollectie::ColName, row);
+    if (name.isEmpty())
+        return;
+    if (part == Deck::Main)
+        Form1->AddKaartToMainDeck(name);
+    else
+        Form1->AddKaartToSideBoard(name);
 }
 
 void TFormDecks::MI_MissingClick()

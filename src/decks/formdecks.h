@@ -50,10 +50,12 @@ public:
     void MenuItemSBAllClick();
     // The chosen deck against the loaded collection.
     void MI_MissingClick();
-    // Save of the card edit dialog for a deck card (mode 2: main deck, 3:
-    // sideboard): the four-copies question for the main deck, then the new
-    // count. Returns App().Answer: whether the dialog may close.
-    bool EditCardSave(int mode, int count, const QString &cardType);
+    // The card edit dialog saved a deck card (mode 2: main deck, 3:
+    // sideboard) with `count` copies, after its four-copies question.
+    void deckCardSaved(int mode, int count);
+    // "Main Deck" and "Sideboard" of the collection grid's "Place Card in
+    // Deck": one copy of the card of the collection's selected row.
+    void placeCollectionCard(Deck::Part part);
     TFormMissing *missingWindow() const { return m_missing; }
 
     // A new user deck's node, appended under "My Decks".
@@ -124,6 +126,7 @@ private:
     void setChosenActions(bool userDeck, bool anyDeck);
     void showCardOfRow(StringGrid *grid, Deck::Part part);
     void removeFromPart(Deck::Part part, bool all);
+    void editCount(Deck::Part part);
     void reportProblem(const QString &title, const QString &text);
     StringGrid *gridOf(Deck::Part part) const { return part == Deck::Main ? StringGridDeck : StringGridSideBoard; }
 

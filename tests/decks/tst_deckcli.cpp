@@ -1,6 +1,7 @@
 // vellumtrove-cli deck show|import|export, run as a separate program on a
 // small data root.
 
+#include "collections/collectionfile.h"
 #include "support/appfixture.h"
 
 #include <QFile>
@@ -44,6 +45,7 @@ private slots:
     void show();
     void showDamagedDeck();
     void exportAndImportBack();
+    void missing();
     void badInput_data();
     void badInput();
 
@@ -110,6 +112,28 @@ void TestDeckCli::exportAndImportBack()
     QCOMPARE(r.out, QStringLiteral("Burn II\nMystery Card\n"));
     QCOMPARE(readFile(m_root.file("Decks/Added/Burn II.dec")),
              QByteArray("#VellumTrove Deck\n#NAME: Burn II\n4;Sample Bolt\n2;Mystery Card\nSB;3;Sample Elf\n"));
+}
+
+void TestDeckCli::missing()
+{
+    // Two entries of the bolt (3 copies), none of the elf; an unknown card
+    // of the deck is compared by its name like any other.
+    m_root.write(QStringLiteral("Collections/Binder.mgc"),
+                 CollectionFile::newFileBytes() + CollectionFile::recordBytes("1", 2, "Sample Bolt", nullptr)
+                     + CollectionFile::recordBytes("1", 1, "Sample Bolt", nullptr)
+                     + CollectionFile::recordBytes("77", 5, "Mystery Card", nullptr));
+    Run r = cli({"deck", "missing", m_root.path(), m_root.file("Decks/Added/Burn.dec"), m_root.file("Collections/Binder.mgc")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("Sample Bolt\t4\t3\t1\n"
+                                   "Mystery Card\t2\t5\t0\n"
+                                   "Sample Elf\t3\t0\t3\n"
+                                   "total missing\t4\n"));
+    // A damaged collection gives no comparison at all.
+    m_root.write(QStringLiteral("Collections/Torn.mgc"), CollectionFile::newFileBytes() + "\n[1\nmany\nSample Bolt\n");
+    r = cli({"deck", "missing", m_root.path(), m_root.file("Decks/Added/Burn.dec"), m_root.file("Collections/Torn.mgc")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.contains(QStringLiteral("Torn.mgc")));
 }
 
 void TestDeckCli::badInput_data()

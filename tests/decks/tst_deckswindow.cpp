@@ -14,6 +14,9 @@
 #include "carddb/setlist.h"
 #include "config/formprefs.h"
 #include "decks/formdecks.h"
+#include "collections/collectionfile.h"
+#include "collections/formcollectie.h"
+#include "collections/formeditcard.h"
 #include "decks/formexportdeck.h"
 #include "decks/formmissing.h"
 #include "decks/formnewdeck.h"
@@ -96,6 +99,10 @@ private slots:
     void importPlainListReportsUnknownCards();
     void checkDeckNeedsCards();
     void missingFromCollection();
+    void editCounts_data();
+    void editCounts();
+    void countsOfSuppliedDecksAreNotEdited();
+    void placeCardFromCollectionMenu();
 
 private:
     void write(const QString &rel, const QByteArray &bytes) { m_root->write(rel, bytes); }
@@ -553,6 +560,110 @@ void TestDecksWindow::missingFromCollection()
     QVERIFY(saved);
     QCOMPARE(read(QStringLiteral("tmp/shopping.txt")),
              QByteArray("// Missing from the collection for the deck \"Burn\": 4 cards\n2 Sample Bolt\n2 Card Not Printed\n"));
+}
+
+void TestDecksWindow::editCounts_data()
+{
+    QTest::addColumn<bool>("sideboard");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<bool>>("answers");   // to the four-copies question, in order
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("labels");
+    QTest::newRow("main 2") << false << 1 << 2 << QList<bool>{} << 0 << "2 Sample Bolt|1 Sample Elf|2 Card Not Printed"
+                            << "5 2";
+    QTest::newRow("main 5, NO") << false << 1 << 5 << QList<bool>{false} << 1
+                                << "3 Sample Bolt|1 Sample Elf|2 Card Not Printed" << "6 2";
+    QTest::newRow("main 5, YES") << false << 1 << 5 << QList<bool>{true} << 1
+                                 << "5 Sample Bolt|1 Sample Elf|2 Card Not Printed" << "8 2";
+    QTest::newRow("main 0 removes") << false << 2 << 0 << QList<bool>{} << 0 << "3 Sample Bolt|2 Card Not Printed"
+                                    << "5 2";
+    QTest::newRow("sideboard 5, no question") << true << 1 << 5 << QList<bool>{} << 0 << "5 Sample Bolt" << "6 5";
+    QTest::newRow("sideboard 0 removes") << true << 1 << 0 << QList<bool>{} << 0 << "" << "6 0";
+}
+
+void TestDecksWindow::editCounts()
+{
+    QFETCH(bool, sideboard);
+    QFETCH(int, row);
+    QFETCH(int, count);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    StringGrid *g = sideboard ? FormDecks->StringGridSideBoard : FormDecks->StringGridDeck;
+    g->setRow(row);
+    QList<std::optional<bool>> next;
+    for (bool a : answers)
+        next << a;
+    TFormWarning::setNextAnswers(next);
+    QString caption;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, FormEditCard, [&] {
+        caption = FormEditCard->LabelNumberOfCards->text();
+        FormEditCard->SpinEdit1->setValue(count);
+        FormEditCard->Button2->click();
+        stayedOpen = FormEditCard->isVisible();
+        if (stayedOpen)
+            FormEditCard->Button1->click();
+    });
+    (sideboard ? FormDecks->MI_EditCard2 : FormDecks->MI_EditCard1)->trigger();
+    QCOMPARE(caption, sideboard ? QStringLiteral("Number of cards in your sideboard:")
+                                : QStringLiteral("Number of cards in your deck:"));
+    QCOMPARE(TFormWarning::shownMessages().size(), questions);
+    QCOMPARE(stayedOpen, answers == QList<bool>{false});
+    QTEST(rows(g), "grid");
+    QTEST(FormDecks->LabelCardsInDeck2->text() + QLatin1Char(' ') + FormDecks->LabelCardsInSideboard2->text(), "labels");
+    // The file says what the grids say.
+    Deck onDisk;
+    QVERIFY(onDisk.read(m_root->file("Decks/Added/Burn.dec"), DeckGroup::User, Cards().Kaarten));
+    QCOMPARE(onDisk.KaartenInDeck(), FormDecks->deck().KaartenInDeck());
+    QCOMPARE(onDisk.KaartenInSideboard(), FormDecks->deck().KaartenInSideboard());
+}
+
+void TestDecksWindow::countsOfSuppliedDecksAreNotEdited()
+{
+    choose(DeckGroup::Boxed, QStringLiteral("Boxed Elves"));
+    QVERIFY(!FormDecks->MI_EditCard1->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, FormEditCard, [&] {
+        shown = FormEditCard->isVisible();
+        FormEditCard->reject();
+    });
+    FormDecks->StringGridDeck->setRow(1);
+    FormDecks->StringGridDeckDblClick();
+    QVERIFY(!shown);
+    QTest::qWait(10);
+    QCOMPARE(read("Decks/Boxed/Boxed Elves.dec"), Boxed);
+    QVERIFY(!QFileInfo::exists(m_root->file("Decks/Added/Boxed Elves.dec")));
+}
+
+void TestDecksWindow::placeCardFromCollectionMenu()
+{
+    m_root->write(QStringLiteral("Collections/Binder.mgc"),
+                  CollectionFile::newFileBytes() + CollectionFile::recordBytes("104", 1, "Sample Giant", nullptr)
+                      + CollectionFile::recordBytes("103", 7, "Forest", nullptr));
+    FormCollectie->LaadVerzameling(QStringLiteral("Binder"));
+    StringGrid *cg = FormCollectie->StringGrid1;
+    QCOMPARE(cg->RowCount(), 3);
+    QAction *target = FormCollectie->MenuItemDeck;
+    QVERIFY(!target->isEnabled());
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    QVERIFY(target->isEnabled());
+    QCOMPARE(target->text(), QStringLiteral("Place in \"Burn\" [deck]"));
+    for (int r = 1; r < cg->RowCount(); ++r) {
+        cg->setRow(r);
+        FormCollectie->MenuItemMainDeck->trigger();
+    }
+    FormCollectie->MenuItemSB->trigger();
+    // Rows are added in the order of the collection grid (whatever its sort).
+    const QString first = cg->cell(TFormCollectie::ColName, 1), second = cg->cell(TFormCollectie::ColName, 2);
+    QCOMPARE(QSet<QString>({first, second}), QSet<QString>({"Sample Giant", "Forest"}));
+    QCOMPARE(rows(FormDecks->StringGridDeck),
+             QStringLiteral("3 Sample Bolt|1 Sample Elf|2 Card Not Printed|1 %1|1 %2").arg(first, second));
+    QCOMPARE(FormDecks->LabelCardsInDeck2->text(), QStringLiteral("8"));
+    QCOMPARE(rows(FormDecks->StringGridSideBoard), QStringLiteral("2 Sample Bolt|1 %1").arg(second));
+    QCOMPARE(FormDecks->LabelCardsInSideboard2->text(), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestDecksWindow)
