@@ -141,7 +141,10 @@ void TFormPrefs::buildUpdatePage(QWidget *sheet)
     ButtonImportCards->setObjectName(QStringLiteral("ButtonImportCards"));
     ButtonImportCards->setToolTip(QStringLiteral("Write the set files from an MTGJSON card data file "
                                                  "(AllPrintings.json or one file per set)"));
+    ButtonImportCards->setAutoDefault(false);
     UpdateButtons->addWidget(ButtonImportCards);
+    // A space as wide on the left keeps BitBtn1 in the centre of the page.
+    UpdateButtons->insertSpacing(0, ButtonImportCards->sizeHint().width());
     connect(ButtonImportCards, &QPushButton::clicked, this, [] { Form1->ImportCardData(); });
     v->addLayout(UpdateButtons);
 
