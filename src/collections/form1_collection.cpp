@@ -52,8 +52,12 @@ void TForm1::MakeCollectionMenu()
     MenuItemDeleteCollectie = item(m, "MenuItemDeleteCollectie", QStringLiteral("Remove Collection"));
     m->addSeparator()->setObjectName(QStringLiteral("MenuItem7"));
     MenuItem8 = item(m, "MenuItem8", QStringLiteral("Print Collection"));
-    // The collection report comes with printing.
+    // Prints the loaded collection; usable while one is loaded.
     MenuItem8->setEnabled(false);
+    connect(MenuItem8, &QAction::triggered, this, [this] {
+        if (!App().GeladenVerzameling.isEmpty())
+            PrintCollection(App().GeladenVerzameling);
+    });
 
     connect(MenuItem5, &QAction::triggered, this, &TForm1::MenuItem5Click);
     connect(MenuItemRenameCollection, &QAction::triggered, this, &TForm1::MenuItemRenameCollectionClick);
@@ -67,6 +71,7 @@ void TForm1::MakeCollectionMenu()
         MenuItemRenameCollection->setEnabled(any);
         MenuItemDeleteCollectie->setEnabled(any);
         MenuItem12->setEnabled(any && !App().GeladenVerzameling.isEmpty());
+        MenuItem8->setEnabled(any && !App().GeladenVerzameling.isEmpty());
     });
 }
 

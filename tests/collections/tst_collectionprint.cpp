@@ -1,12 +1,15 @@
 // The printed collection list: sorted by name, every page numbered, the
 // columns never running into each other, the totals at the end.
 
+#include "app/appstate.h"
 #include "app/form1.h"
 #include "app/formprintjob.h"
 #include "app/forms.h"
 #include "collections/collectionprint.h"
 #include "support/appfixture.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QtTest>
 
 using namespace CollectionPrint;
@@ -181,6 +184,22 @@ void TestCollectionPrint::printCollectionFromTheProgram()
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().startsWith("%PDF"));
+
+    // "Print Collection" of the collection menu prints the loaded collection.
+    auto *menu = qobject_cast<QMenu *>(Form1->MenuItem8->parent());
+    QVERIFY(menu);
+    App().AantalVerzamelingen = 1;
+    App().GeladenVerzameling = QString();
+    emit menu->aboutToShow();
+    QVERIFY(!Form1->MenuItem8->isEnabled());   // nothing loaded
+    App().GeladenVerzameling = QStringLiteral("Loaded One");
+    emit menu->aboutToShow();
+    QVERIFY(Form1->MenuItem8->isEnabled());
+    PrintJobs::resetSeam();
+    PrintJobs::setNextAnswers({true});
+    Form1->MenuItem8->trigger();
+    QVERIFY(PrintJobs::lastJob().has_value());
+    QVERIFY(PrintJobs::lastJob()->title.endsWith(QLatin1String("Loaded One")));
     PrintJobs::resetSeam();
     Cards().VerzamelKaart.clear();
 }
