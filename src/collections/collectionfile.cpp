@@ -87,8 +87,11 @@ ReadResult parse(const QByteArray &bytes, const QString &fileName, const CardTab
         r.needsRewrite = true;   // last line without its line feed
     if (bytes.isEmpty())
         lines.clear();
+    // Carriage returns at a line's end (CR LF files, or worse) are never part
+    // of an id, count or name: all of them go, or each rewrite would lose
+    // one more of them.
     for (QByteArray &l : lines)
-        if (l.endsWith('\r'))
+        while (l.endsWith('\r'))
             l.chop(1);
 
     const int n = int(lines.size());

@@ -160,6 +160,11 @@ void TestCollectionStore::readFile_data()
     QTest::newRow("carriage returns and blanks")
         << QByteArray("VellumTrove\r\n#Fileversion 0.02\r\n\r\n[101\r\n 4 \r\nSample Elf\r\n") << QStringList{"101x4"}
         << 0 << false;
+    // Each rewrite of an id read with a carriage return left on it lost one
+    // more (found by fuzzing): none is part of the id.
+    QTest::newRow("several carriage returns at line ends")
+        << QByteArray("VellumTrove\n#Fileversion 0.02\n\n[999\r\r\r\n1\r\r\nGone Card\r\r\n") << QStringList{"999x1"}
+        << 0 << false;
     QTest::newRow("name line missing")
         << QByteArray("VellumTrove\n#Fileversion 0.02\n\n[101\n1\n[102\n5\nSample Golem\n")
         << QStringList{"101x1", "102x5"} << 0 << false;
