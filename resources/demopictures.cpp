@@ -1025,5 +1025,37 @@ bool writeBanners(const QString &root, QString *error)
         if (!saveImage(img, dir + QStringLiteral("vellumtrove.png"), "PNG", -1, error))
             return false;
     }
+    {
+        // The preferences' "Deck Building" page: a deck of five colours
+        // fanned over the stack it was drawn from.
+        QImage img(160, 220, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        bannerBackdrop(p, img.rect());
+        p.setPen(Qt::NoPen);
+        for (int i = 5; i >= 0; --i) {
+            p.setBrush(i == 0 ? QColor(0x3A, 0x24, 0x12) : QColor(0x24, 0x18, 0x10).lighter(100 + i * 8));
+            p.drawRoundedRect(QRectF(34 + i * 2, 150 - i * 3, 92, 56), 5, 5);
+        }
+        fannedCards(p, QPointF(80, 168), 104, {"W", "U", "B", "R", "G"});
+        drawTitle(p, QRectF(0, 180, 160, 34), QStringLiteral("Decks"), 24, Qt::AlignHCenter);
+        p.setPen(QPen(QColor(0xC9, 0xA2, 0x5A, 200), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(1, 1, 158, 218));
+        p.end();
+        if (!saveImage(img, dir + QStringLiteral("prefs-decks.png"), "PNG", -1, error))
+            return false;
+    }
+    {
+        // The small mark in the preferences' bottom-left corner.
+        QImage img(60, 60, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        drawEmblem(p, QPointF(30, 30), 27, QColor(0xD8, 0xB2, 0x62));
+        p.end();
+        if (!saveImage(img, dir + QStringLiteral("prefs-mark.png"), "PNG", -1, error))
+            return false;
+    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/widgetstringgrid.h"
 #include "carddb/card.h"
 #include "config/formprefs.h"
+#include "decks/formdecks.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -457,9 +458,13 @@ void TFormCheckDeck::buildPrint()
     RB_Original = new QRadioButton(QStringLiteral("Original"), panelArt);
     RB_Original->setObjectName(QStringLiteral("RB_Original"));
     RB_Original->setChecked(true);
+    RB_ActualSize = new QRadioButton(QStringLiteral("Actual card size"), panelArt);
+    RB_ActualSize->setObjectName(QStringLiteral("RB_ActualSize"));
+    RB_ActualSize->setToolTip(QStringLiteral("The pictures at true card size (63 x 88 mm), nine to a page with cut marks"));
     a->addWidget(CB_UseArtwork);
     a->addWidget(RB_Small);
     a->addWidget(RB_Original);
+    a->addWidget(RB_ActualSize);
     a->addStretch(1);
 
     auto *panelText = new QWidget(PanelPrint);
@@ -467,8 +472,9 @@ void TFormCheckDeck::buildPrint()
     auto *t = new QVBoxLayout(panelText);
     CB_CardName = box(panelText, QStringLiteral("CB_CardName"), QStringLiteral("Card name"), true, true);
     CB_CardDetails = box(panelText, QStringLiteral("CB_CardDetails"), QStringLiteral("Card details"), true, false);
+    // "Extended information" adds nothing to the report: shown, not usable.
     CB_ExtendedInfo =
-        box(panelText, QStringLiteral("CB_ExtendedInfo"), QStringLiteral("Extended information"), false, true);
+        box(panelText, QStringLiteral("CB_ExtendedInfo"), QStringLiteral("Extended information"), false, false);
     CB_Statistics = box(panelText, QStringLiteral("CB_Statistics"), QStringLiteral("Statistics"), true, true);
     t->addWidget(CB_CardName);
     t->addWidget(CB_CardDetails);
@@ -492,9 +498,16 @@ void TFormCheckDeck::buildPrint()
     grid->addWidget(panelMore, 1, 0, 1, 2);
     grid->addWidget(BT_Print, 2, 0, 1, 2, Qt::AlignHCenter);
 
-    // Printing the report is not available yet: the options are shown in
-    // their designed states but cannot be used.
-    PanelPrint->setEnabled(false);
+    // Light captions on the dark panel for the usable boxes too (the panel's
+    // style sheet decides their text colour; the Print button keeps its own).
+    for (QWidget *group : {panelArt, panelText, panelMore})
+        group->setStyleSheet(QStringLiteral("QCheckBox, QRadioButton { color: #e6e8eb; }"
+                                            "QCheckBox:disabled, QRadioButton:disabled { color: #8a8f96; }"));
+    connect(CB_UseArtwork, &QCheckBox::toggled, this, &TFormCheckDeck::CB_UseArtworkChange);
+    for (QRadioButton *r : {RB_Small, RB_Original, RB_ActualSize})
+        connect(r, &QRadioButton::toggled, this, &TFormCheckDeck::RB_OriginalChange);
+    connect(BT_Print, &QPushButton::clicked, this, &TFormCheckDeck::BT_PrintClick);
+    RB_OriginalChange();
 }
 
 QColor TFormCheckDeck::verdictColour(VerdictColour c)
@@ -544,7 +557,20 @@ void TFormCheckDeck::loadBackground()
 
 void TFormCheckDeck::FormShow()
 {
+    // The deck as the decks window shows it: its labels and main-deck grid.
     DeckInput deck;
+    if (FormDecks) {
+        deck.name = FormDecks->LabelDeck->text();
+        deck.cardsDeck = FormDecks->LabelCardsInDeck2->text();
+        deck.cardsSB = FormDecks->LabelCardsInSideboard2->text();
+        const StringGrid *grid = FormDecks->StringGridDeck;
+        deck.rows.reserve(grid->RowCount() - 1);
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            bool ok = false;
+            const qint64 copies = grid->cell(0, r).trimmed().toLongLong(&ok);
+            deck.rows.append({ok ? copies : 0, grid->cell(1, r), grid->cell(2, r), grid->cell(4, r)});
+        }
+    }
     Formats formats;
     if (FormPrefs) {
         formats.constructed = FormPrefs->Check1->isChecked();

@@ -4,6 +4,7 @@
 // options of the deck report.
 
 #include "analysis/deckanalysis.h"
+#include "analysis/deckreport.h"
 
 #include <QDialog>
 
@@ -76,10 +77,20 @@ public:
     QWidget *PanelPrint = nullptr;
     QCheckBox *CB_UseArtwork = nullptr;
     QRadioButton *RB_Small = nullptr, *RB_Original = nullptr;
+    QRadioButton *RB_ActualSize = nullptr;   // "Actual card size": true-size proxy sheets
     QCheckBox *CB_CardName = nullptr, *CB_CardDetails = nullptr, *CB_ExtendedInfo = nullptr,
               *CB_Statistics = nullptr;
     QCheckBox *CheckBox1 = nullptr, *CheckBox5 = nullptr;
     QPushButton *BT_Print = nullptr;
+
+    // Printing the deck report (formcheckdeck_print.cpp).
+    void CB_UseArtworkChange();
+    void RB_OriginalChange();
+    void BT_PrintClick();
+    DeckReport::Options printOptions() const;
+    // The deck as it is printed: the decks window's main deck and name, this
+    // window's type table and card count.
+    DeckReport::Report printedDeck() const;
 
     // Colours the window paints with.
     static QColor verdictColour(DeckAnalysis::VerdictColour c);

@@ -16,6 +16,7 @@
 #include "update/download.h"
 #include "update/handover.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,8 +28,31 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+namespace {
+
+// A quit asked of the application itself (the platform's quit command, the
+// session ending) takes the program's one way out too, instead of Qt closing
+// the windows one by one, where the last tool window would ask whether to
+// quit and could cancel the shutdown.
+class QuitRouter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && Form1 &&
+            !Form1->isClosing()) {
+            Form1->close();
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
+    QCoreApplication::instance()->installEventFilter(new QuitRouter(this));
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Vellum Trove"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -40,7 +64,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     ImageBackGround = new QLabel(this);
     ImageBackGround->setObjectName(QStringLiteral("ImageBackGround"));
     ImageBackGround->setScaledContents(true);
-    ImageBackGround->setEnabled(false);
+    // Clicks go through to the window itself. The label stays enabled: a
+    // disabled one paints its picture greyed out.
     ImageBackGround->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto icon = [this](const QString &name, int w, int h) {
@@ -339,11 +364,13 @@ void TForm1::fillCollectionTree()
     QTreeWidget *tree = FormCollectie->TreeView1;
     tree->clear();
     a.AantalVerzamelingen = 0;
+    // File names are matched exactly, extension included: "Aardvark.MGC" is
+    // not a collection file (opening "Aardvark" reads "Aardvark.mgc").
     const QStringList files = QDir(a.StartDir + QStringLiteral("/Collections"))
-                                  .entryList({QStringLiteral("*.mgc")}, QDir::Files, QDir::Name);
+                                  .entryList({QStringLiteral("*.mgc")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
     for (const QString &f : files) {
         QString name = f;
-        name.remove(name.indexOf(QLatin1String(".mgc")), 4);
+        name.chop(4);
         ++a.AantalVerzamelingen;
         auto *top = new QTreeWidgetItem(QStringList(name));
         auto *color = new QTreeWidgetItem(top, QStringList(QStringLiteral("Color")));
@@ -361,11 +388,12 @@ void TForm1::fillDeckTree()
     const QString root = App().StartDir + QStringLiteral("/Decks/");
     QTreeWidget *tree = FormDecks->TreeView1;
     auto add = [&](const QString &folder, QTreeWidgetItem *parent) {
-        const QStringList files = QDir(root + folder).entryList({QStringLiteral("*.dec")}, QDir::Files, QDir::Name);
+        const QStringList files =
+            QDir(root + folder).entryList({QStringLiteral("*.dec")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
         QTreeWidgetItem *first = nullptr;
         for (const QString &f : files) {
             QString name = f;
-            name.remove(name.indexOf(QLatin1String(".dec")), 4);
+            name.chop(4);
             auto *item = new QTreeWidgetItem(parent, QStringList(name));
             if (!first)
                 first = item;
@@ -424,11 +452,29 @@ void TForm1::layoutIcons()
 
 void TForm1::closeEvent(QCloseEvent *e)
 {
+    e->accept();
+    Shutdown();
+}
+
+void TForm1::Shutdown()
+{
+    // The one way out: the close button, "Exit", the quit question's YES and
+    // the platform all close the main window, which lands here. The settings
+    // are written once, every window goes at once, and the event loop ends.
+    // The windows are hidden first: Qt's quit() closes every visible window,
+    // and a tool window that was the last one open would ask the quit
+    // question and could cancel the shutdown half-way. (quit() rather than
+    // exit(): outside a running loop it does nothing, where exit() would
+    // make every later modal loop return at once.)
+    if (m_closing)
+        return;
     m_closing = true;
     if (!m_startupFailed) {
         ++m_saveConfigCount;
         SaveConfig();
     }
-    e->accept();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && !w->isHidden())
+            w->hide();
     QCoreApplication::quit();
 }

@@ -141,6 +141,12 @@ public:
     // The print dialog of the main window and its printer, made on first use.
     QPrintDialog *PrintDialog1();
     QPrinter *Printer();
+    // Writes the settings once and ends the event loop; every exit path
+    // reaches it by closing the main window.
+    void Shutdown();
+    bool isClosing() const { return m_closing; }
+    // Prints the loaded collection as a list (src/collections/form1_printcollection.cpp).
+    void PrintCollection(const QString &collectionName);
     // How often closing the main window wrote the settings.
     int saveConfigCount() const { return m_saveConfigCount; }
 

@@ -22,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTimer>
 
 void TForm1::setupWindowHandling()
 {
@@ -141,7 +142,8 @@ void TForm1::IcoonFotoClick() { FormFoto->RestoreFromIcon(); }
 void TForm1::IcoonPrefsClick()
 {
     FormPrefs->exec();
-    ShowOpenToolWindows();
+    if (!m_closing)   // the updater's hand-over ends the program from inside the preferences
+        ShowOpenToolWindows();
 }
 
 void TForm1::ShowOpenToolWindows()
@@ -208,6 +210,15 @@ void TForm1::ApplyWindowMode()
             anyOpen = anyOpen || !w->isHidden();
         if (!anyOpen)
             FormDB->show();
+        // A window manager adds its frames (title bars above the places the
+        // windows had) only once the windows are on the screen, a moment
+        // later: keep every frame on the screen as it comes.
+        for (int ms : {0, 150, 500, 1500})
+            QTimer::singleShot(ms, this, [order] {
+                if (FormPrefs->CB_UseDialog->isChecked())
+                    for (TToolWindow *w : order)
+                        w->keepFrameOnScreen();
+            });
     } else {
         setWindowState(Qt::WindowMaximized);
         show();

@@ -2,6 +2,10 @@
 
 #include "app/appstate.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
 namespace {
 QList<std::optional<bool>> g_next;
 bool g_auto = false;
@@ -13,7 +17,9 @@ TFormWarning::TFormWarning(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormWarning"));
     setWindowTitle(QStringLiteral("Vellum Trove"));
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A close box only: no minimise or maximise buttons under a window manager.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(579, 125);
     setModal(true);
     Shape1 = new QFrame(this);
@@ -30,11 +36,21 @@ TFormWarning::TFormWarning(QWidget *parent) : QDialog(parent)
     LabelInfo->setWordWrap(true);
     LabelInfo->setAlignment(Qt::AlignCenter);
     LabelInfo->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
-    LabelWarning = new QLabel(this);
+    // The message sits in a frameless scroll area, so that a long text (a
+    // list of files) is never cut off: the window grows to fit it, and
+    // within the screen's height the text scrolls.
+    ScrollWarning = new QScrollArea(this);
+    ScrollWarning->setObjectName(QStringLiteral("ScrollWarning"));
+    ScrollWarning->setFrameShape(QFrame::NoFrame);
+    ScrollWarning->setFocusPolicy(Qt::NoFocus);
+    ScrollWarning->setWidgetResizable(true);
+    ScrollWarning->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollWarning->setGeometry(6, 56, 567, DesignedTextHeight);
+    LabelWarning = new QLabel;
     LabelWarning->setObjectName(QStringLiteral("LabelWarning"));
-    LabelWarning->setGeometry(6, 56, 567, 40);
     LabelWarning->setWordWrap(true);
     LabelWarning->setAlignment(Qt::AlignCenter);
+    ScrollWarning->setWidget(LabelWarning);
     ButtonYes = new QPushButton(QStringLiteral("YES"), this);
     ButtonYes->setObjectName(QStringLiteral("ButtonYes"));
     ButtonYes->setGeometry(416, 95, 75, 25);
@@ -45,6 +61,40 @@ TFormWarning::TFormWarning(QWidget *parent) : QDialog(parent)
     ButtonYes->setFocus();
     connect(ButtonYes, &QPushButton::clicked, this, &TFormWarning::ButtonYesClick);
     connect(ButtonNo, &QPushButton::clicked, this, &TFormWarning::ButtonNoClick);
+}
+
+void TFormWarning::fitText()
+{
+    int textHeight = qMax(DesignedTextHeight, LabelWarning->heightForWidth(DesignedWidth - 12));
+    int height = DesignedHeight + textHeight - DesignedTextHeight;
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s) {
+        // Room for the frame a window manager adds.
+        const int most = qMax(DesignedHeight, s->availableGeometry().height() - 64);
+        if (height > most) {
+            height = most;
+            textHeight = height - DesignedHeight + DesignedTextHeight;
+        }
+    }
+    setFixedSize(DesignedWidth, height);
+    ScrollWarning->setGeometry(6, 56, DesignedWidth - 12, textHeight);
+    ButtonYes->move(416, height - 30);
+    ButtonNo->move(496, height - 30);
+}
+
+void TFormWarning::showEvent(QShowEvent *e)
+{
+    fitText();
+    if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // The first visible button has the focus and takes Enter at every
+    // showing, whatever was pressed the time before.
+    QPushButton *first = ButtonYes->isHidden() ? ButtonNo : ButtonYes;
+    QPushButton *other = first == ButtonYes ? ButtonNo : ButtonYes;
+    other->setDefault(false);
+    first->setDefault(true);
+    first->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(e);
 }
 
 void TFormWarning::ButtonYesClick()

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <optional>
 
 // The shared two-button message window.
@@ -14,11 +15,15 @@ public:
     QLabel *ImageBackDrop = nullptr;
     QLabel *LabelInfo = nullptr;
     QLabel *LabelWarning = nullptr;
+    QScrollArea *ScrollWarning = nullptr;   // holds LabelWarning
+    static constexpr int DesignedWidth = 579, DesignedHeight = 125, DesignedTextHeight = 40;
     QPushButton *ButtonYes = nullptr;
     QPushButton *ButtonNo = nullptr;
 
     void ButtonYesClick();
     void ButtonNoClick();
+    // Grows the window (within the screen) to show the whole message.
+    void fitText();
 
     // Test seam: when a next answer is set, the window is filled but not
     // shown; the answer is taken as if that button had been pressed (nullopt
@@ -32,4 +37,7 @@ public:
     static QList<Shown> &shownMessages();
     // Returns true when the seam answered instead of a real showing.
     bool answerFromSeam();
+
+protected:
+    void showEvent(QShowEvent *e) override;
 };

@@ -10,6 +10,7 @@
 #include "details/formfoto.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -231,7 +232,7 @@ void TToolWindow::surfaceMouseMove(Qt::MouseButtons buttons, const QPoint &pos)
         // corner with the button already down does not.
         if (resizing && (buttons & Qt::LeftButton)) {
             const QPoint m = WindowDrag::screenMousePos();
-            resize(qMax(m.x() - x(), 120), qMax(m.y() - y(), 80));
+            resize(qMax(m.x() - x(), WindowDrag::MinimumWidth), qMax(m.y() - y(), WindowDrag::MinimumHeight));
         }
     } else if (m_resizeCursor && buttons == Qt::NoButton) {
         clearResizeCursor();
@@ -327,6 +328,11 @@ void TToolWindow::RestoreFromIcon()
 
 void TToolWindow::closeEvent(QCloseEvent *e)
 {
+    // While the program shuts down, windows close without a question.
+    if (Form1 && Form1->isClosing()) {
+        e->accept();
+        return;
+    }
     bool otherOpen = false;
     for (TToolWindow *w : all())
         if (w != this && w->isVisible())
@@ -371,6 +377,21 @@ void TToolWindow::setDialogStyle(bool dialog)
     if (dialog)
         setWindowState(Qt::WindowNoState);
     m_minimize->setVisible(!dialog);
+}
+
+void TToolWindow::keepFrameOnScreen()
+{
+    if (!isVisible() || isMinimized())
+        return;
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect f = frameGeometry();
+    const int x = qMax(area.left(), qMin(f.left(), area.right() + 1 - f.width()));
+    const int y = qMax(area.top(), qMin(f.top(), area.bottom() + 1 - f.height()));
+    if (x != f.left() || y != f.top())
+        move(x, y);   // places the frame
 }
 
 void TToolWindow::bringToFront()

@@ -54,6 +54,9 @@ public:
     void RestoreFromIcon();
     // Window mode: framed ordinary window, or borderless and above everything.
     void setDialogStyle(bool dialog);
+    // Moves a framed window so that its frame lies on its screen's usable
+    // area (as far as it fits), title bar first.
+    void keepFrameOnScreen();
     // Gives the window the stay-on-top style again and raises it.
     void bringToFront();
 

@@ -43,4 +43,43 @@ int screenShowingMost(const QRect &window, const QList<QRect> &screens)
     return best;
 }
 
+int screenHoldingTitle(const QRect &window, const QList<QRect> &screens)
+{
+    const QRect strip(window.x(), window.y(), window.width(), TitleStrip);
+    int best = -1;
+    qint64 bestArea = 0;
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect r = strip.intersected(screens.at(i));
+        if (r.isEmpty() || r.width() < qMin(GrabWidth, strip.width()) || r.height() < GrabHeight)
+            continue;
+        const qint64 area = qint64(r.width()) * r.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = i;
+        }
+    }
+    return best;
+}
+
+QRect placeOnScreens(const QRect &window, const QSize &minimum, const QList<QRect> &screens,
+                     const QPoint &defaultPlace)
+{
+    QRect r(window.topLeft(), window.size().expandedTo(minimum));
+    if (screens.isEmpty())
+        return r;
+    // The size is bounded by the screen that holds the title; a window that
+    // shows on none (or no longer once it is smaller) goes to its default
+    // place, else to the first screen's corner.
+    for (const QPoint &place : {window.topLeft(), defaultPlace, screens.first().topLeft()}) {
+        r.moveTopLeft(place);
+        const int screen = screenHoldingTitle(r, screens);
+        if (screen < 0)
+            continue;
+        const QRect bounded(r.topLeft(), r.size().boundedTo(screens.at(screen).size()));
+        if (screenHoldingTitle(bounded, screens) >= 0)
+            return bounded;
+    }
+    return QRect(screens.first().topLeft(), r.size().boundedTo(screens.first().size()));
+}
+
 } // namespace WindowDrag

@@ -25,4 +25,25 @@ void setScreenMousePosSource(std::function<QPoint()> source);   // empty: the re
 // `window`; the first one on a tie, 0 when none overlaps, -1 for no screens.
 int screenShowingMost(const QRect &window, const QList<QRect> &screens);
 
+// Smallest size a tool window is given by a resize drag or by the settings.
+constexpr int MinimumWidth = 120;
+constexpr int MinimumHeight = 80;
+// Height of the strip along a window's top by which it is moved, and how
+// much of it must show on a screen for the user to take hold of it.
+constexpr int TitleStrip = 20;
+constexpr int GrabWidth = 40;
+constexpr int GrabHeight = 6;
+
+// Index of the rectangle in `screens` on which the title strip of `window`
+// shows enough to be taken hold of (the one showing most of it), -1 for none.
+int screenHoldingTitle(const QRect &window, const QList<QRect> &screens);
+
+// Where a tool window placed at `window` (from the settings) belongs: at
+// least `minimum` and at most the size of the screen that holds it; a window
+// whose title strip shows on no screen goes to `defaultPlace` (its size is
+// kept). Positions that leave the title strip on a screen are kept, even
+// when part of the window is off it. `screens` are the screens' usable areas.
+QRect placeOnScreens(const QRect &window, const QSize &minimum, const QList<QRect> &screens,
+                     const QPoint &defaultPlace);
+
 } // namespace WindowDrag

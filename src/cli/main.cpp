@@ -10,7 +10,6 @@
 #include <QTextStream>
 
 int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err);
-// Subcommands kept in their own files.
 int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdMakeServer(const QStringList &args, QTextStream &out, QTextStream &err);
 
@@ -20,9 +19,9 @@ int usage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli catalogue DATA_ROOT\n"
            "       vellumtrove-cli search DATA_ROOT TEXT\n"
-           "       vellumtrove-cli deck show|import|export|missing ...   (vellumtrove-cli deck for details)\n"
+           "       vellumtrove-cli deck show|import|export|missing|check ...   (vellumtrove-cli deck for details)\n"
            "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
-           "       vellumtrove-cli collection list|export-csv|import-csv ...  (see: collection help)\n"
+           "       vellumtrove-cli collection list|export-csv|import-csv ...  (vellumtrove-cli collection for details)\n"
            "       vellumtrove-cli make-server DATA_ROOT OUT_DIR [--program FILE] [--version TEXT]\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"

@@ -242,23 +242,27 @@ struct Reader {
         if (take(&l))
             *v = l != QLatin1String("0");
     }
-    // An integer; `minimum` keeps sizes and widths from going negative.
-    void intLine(int *v, int minimum = INT_MIN)
+    // A window position: a whole number no screen arrangement can exceed.
+    void positionLine(int *v) { intLine(v, -MaxCoordinate, MaxCoordinate, QStringLiteral("a window position")); }
+    // A window size or column width: not negative, and no larger than any
+    // screen can be (a huge value would make the window unusable).
+    void sizeLine(int *v) { intLine(v, 0, MaxCoordinate, QStringLiteral("a size or width")); }
+    void intLine(int *v, int minimum, int maximum, const QString &what)
     {
         QString l;
         if (!take(&l))
             return;
         bool ok = false;
         const int n = l.toInt(&ok);
-        if (ok && n >= minimum)
+        if (ok && n >= minimum && n <= maximum)
             *v = n;
         else
-            bad(l, minimum == INT_MIN ? QStringLiteral("a whole number") : QStringLiteral("a size or width"));
+            bad(l, what);
     }
     void widthLines(QVector<int> *w, int count)
     {
         for (int i = 0; i < count; ++i)
-            intLine(&(*w)[i], 0);
+            sizeLine(&(*w)[i]);
     }
 };
 
@@ -283,6 +287,15 @@ ReadResult parse(const QByteArray &bytes, const Settings &current)
     r.settings = current;
     Settings s = current;
     Reader in{Lines(bytes), r};
+
+    // An empty file, or one whose lines end in a lone carriage return (one
+    // long first line), is a damaged file of ours, not an older version.
+    if (bytes.isEmpty() || (bytes.startsWith(FormatVersion.toLatin1() + '\r') && !bytes.contains('\n'))) {
+        r.damaged = true;
+        r.problems << (bytes.isEmpty() ? QStringLiteral("the file is empty")
+                                       : QStringLiteral("its lines do not end with line feeds"));
+        return r;
+    }
 
     QString version;
     if (!in.lines.next(&version) || version != FormatVersion) {
@@ -313,12 +326,12 @@ ReadResult parse(const QByteArray &bytes, const Settings &current)
     }
     in.skip();
     in.skip();
-    in.intLine(&s.FotoTop);
-    in.intLine(&s.FotoLeft);
-    in.intLine(&s.DBHeight, 0);
-    in.intLine(&s.DBWidth, 0);
-    in.intLine(&s.DBTop);
-    in.intLine(&s.DBLeft);
+    in.positionLine(&s.FotoTop);
+    in.positionLine(&s.FotoLeft);
+    in.sizeLine(&s.DBHeight);
+    in.sizeLine(&s.DBWidth);
+    in.positionLine(&s.DBTop);
+    in.positionLine(&s.DBLeft);
     s.DBColumns.resize(12);
     in.widthLines(&s.DBColumns, 11);
     {
@@ -329,23 +342,23 @@ ReadResult parse(const QByteArray &bytes, const Settings &current)
             const int n = l.toInt(&ok);
             if (ok && n == 0)   // "0", "00", "-0": the column would be invisible
                 s.DBColumns[11] = IllustratorFallbackWidth;
-            else if (ok && n >= 0)
+            else if (ok && n >= 0 && n <= MaxCoordinate)
                 s.DBColumns[11] = n;
             else
                 in.bad(l, QStringLiteral("a size or width"));
         }
     }
     in.skip();
-    in.intLine(&s.CollectieHeight, 0);
-    in.intLine(&s.CollectieWidth, 0);
-    in.intLine(&s.CollectieTop);
-    in.intLine(&s.CollectieLeft);
+    in.sizeLine(&s.CollectieHeight);
+    in.sizeLine(&s.CollectieWidth);
+    in.positionLine(&s.CollectieTop);
+    in.positionLine(&s.CollectieLeft);
     s.CollectieColumns.resize(11);
     in.widthLines(&s.CollectieColumns, 11);
-    in.intLine(&s.DecksHeight, 0);
-    in.intLine(&s.DecksWidth, 0);
-    in.intLine(&s.DecksTop);
-    in.intLine(&s.DecksLeft);
+    in.sizeLine(&s.DecksHeight);
+    in.sizeLine(&s.DecksWidth);
+    in.positionLine(&s.DecksTop);
+    in.positionLine(&s.DecksLeft);
     s.DeckColumns.resize(5);
     in.widthLines(&s.DeckColumns, 5);
     s.SideBoardColumns.resize(5);

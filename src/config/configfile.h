@@ -19,6 +19,9 @@ constexpr int MaxFontSize = 26;
 // Width written on line 28 while the illustrator column is switched off,
 // and given to that column when the file holds "0" there.
 constexpr int IllustratorFallbackWidth = 20;
+// Largest window position, size or column width a file may hold: beyond
+// what any screen arrangement can show. Larger values are damaged lines.
+constexpr int MaxCoordinate = 32767;
 
 // Object names of the set check boxes, in the order of the set lines.
 // (The Commander box has no line.)

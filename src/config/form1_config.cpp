@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "app/form1.h"
+#include "app/windowdrag.h"
 #include "app/forms.h"
 #include "carddb/formdb.h"
 #include "collections/formcollectie.h"
@@ -12,6 +13,8 @@
 #include "details/formfoto.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVariant>
 #include <QHeaderView>
 #include <QTableView>
@@ -121,6 +124,19 @@ ConfigFile::Settings currentSettings()
     return s;
 }
 
+// Places and sizes from the file were made on the screens of an earlier run:
+// every window gets at least its smallest usable size and at most its
+// screen's, and one whose title shows on no screen goes back to `home`.
+void fitToScreens(QWidget *w, const QPoint &home)
+{
+    QList<QRect> screens;
+    for (QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    const QSize minimum =
+        w->minimumSize().expandedTo(QSize(WindowDrag::MinimumWidth, WindowDrag::MinimumHeight));
+    w->setGeometry(WindowDrag::placeOnScreens(w->geometry(), minimum, screens, home));
+}
+
 void applySettings(const ConfigFile::Settings &s)
 {
     AppState &a = App();
@@ -131,12 +147,18 @@ void applySettings(const ConfigFile::Settings &s)
     a.FormCollectieVisible = s.FormCollectieVisible;
     a.FormDecksVisible = s.FormDecksVisible;
     a.FontSize = s.FontSize;
+    const QPoint fotoHome = FormFoto->geometry().topLeft(), dbHome = FormDB->geometry().topLeft();
+    const QPoint collectieHome = FormCollectie->geometry().topLeft(), decksHome = FormDecks->geometry().topLeft();
     FormFoto->setGeometry(s.FotoLeft, s.FotoTop, FormFoto->width(), FormFoto->height());
     FormDB->setGeometry(s.DBLeft, s.DBTop, s.DBWidth, s.DBHeight);
     setGridWidths(dbGrid(), s.DBColumns);
     FormCollectie->setGeometry(s.CollectieLeft, s.CollectieTop, s.CollectieWidth, s.CollectieHeight);
     setGridWidths(collectieGrid(), s.CollectieColumns);
     FormDecks->setGeometry(s.DecksLeft, s.DecksTop, s.DecksWidth, s.DecksHeight);
+    fitToScreens(FormFoto, fotoHome);
+    fitToScreens(FormDB, dbHome);
+    fitToScreens(FormCollectie, collectieHome);
+    fitToScreens(FormDecks, decksHome);
     setGridWidths(deckGrid(), s.DeckColumns);
     setGridWidths(sideBoardGrid(), s.SideBoardColumns);
     const QStringList &boxes = ConfigFile::setLineBoxNames();

@@ -6,6 +6,7 @@
 #include "app/forms.h"
 #include "config/configfile.h"
 #include "app/formsplash.h"
+#include "app/widgettoolwindow.h"
 #include "config/picturecache.h"
 #include "carddb/setlist.h"
 #include "update/download.h"
@@ -16,6 +17,8 @@
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -275,8 +278,24 @@ int TFormPrefs::exec()
 void TFormPrefs::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
+    if (e->spontaneous())
+        return;
+    // Centred on the screen and above the tool windows at every showing, not
+    // where an earlier showing was left.
+    if (QScreen *s = screen()) {
+        const QRect r = s->availableGeometry();
+        move(r.center() - QPoint(width() / 2, height() / 2));
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            TToolWindow::raiseWindow(this, true);
+    });
+    // The two pictures supplied with the program.
+    const QString images = App().StartDir + QStringLiteral("/Images/");
+    for (const auto &[label, file] : {std::pair{Image1, QStringLiteral("prefs-decks.png")},
+                                      std::pair{Image2, QStringLiteral("prefs-mark.png")}})
+        label->setPixmap(QPixmap(images + file));
+    FormShow();
 }
 
 void TFormPrefs::hideEvent(QHideEvent *e)

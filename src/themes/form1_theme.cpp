@@ -55,7 +55,6 @@ void TForm1::LaadThema()
     }
 
     // Pictures, in the order of the file table. Each file is read once.
-    const QString dir = Theme::folder(a.StartDir, a.Thema);
     QHash<QString, QPixmap> loaded;
     for (const Theme::Target &t : Theme::pictureTargets()) {
         QWidget *w = topLevelByName(t.window);
@@ -69,20 +68,20 @@ void TForm1::LaadThema()
             continue;
         auto it = loaded.find(t.file);
         if (it == loaded.end())
-            it = loaded.insert(t.file, QPixmap(dir + t.file));
+            it = loaded.insert(t.file, QPixmap::fromImage(choice.images.value(t.file)));
         label->setPixmap(it.value());
     }
 
     if (!choice.missingInWanted.isEmpty() || !choice.missingInChosen.isEmpty()) {
         QString text;
         if (!choice.missingInWanted.isEmpty())
-            text += QStringLiteral("The theme \"%1\" is incomplete; these pictures are missing: %2.\r"
+            text += QStringLiteral("The theme \"%1\" is incomplete; these pictures are missing or cannot be read: %2.\r"
                                    "The theme \"%3\" is used instead.")
                         .arg(wanted, choice.missingInWanted.join(QStringLiteral(", ")), choice.theme);
         if (!choice.missingInChosen.isEmpty()) {
             if (!text.isEmpty())
                 text += QLatin1Char('\r');
-            text += QStringLiteral("The theme \"%1\" is missing these pictures: %2.\rReinstall Vellum Trove to "
+            text += QStringLiteral("The theme \"%1\" is missing these pictures, or they cannot be read: %2.\rReinstall Vellum Trove to "
                                    "get them back.")
                         .arg(choice.theme, choice.missingInChosen.join(QStringLiteral(", ")));
         }

@@ -1,6 +1,7 @@
 #include "themes/theme.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace Theme {
 
@@ -17,14 +18,25 @@ QString folder(const QString &startDir, const QString &name)
     return startDir + QStringLiteral("/Theme/") + name + QLatin1Char('/');
 }
 
-QStringList missingFiles(const QString &startDir, const QString &name)
+QStringList readPictures(const QString &startDir, const QString &name, QHash<QString, QImage> *images)
 {
     QStringList missing;
     const QString dir = folder(startDir, name);
-    for (const QString &f : requiredFiles())
-        if (!QFileInfo(dir + f).isFile())
+    for (const QString &f : requiredFiles()) {
+        // A file that is there but does not decode would leave an empty,
+        // invisible control: it counts as missing.
+        QImage img;
+        if (!QFileInfo(dir + f).isFile() || !QImageReader(dir + f).read(&img) || img.isNull())
             missing << f;
+        else if (images)
+            images->insert(f, img);
+    }
     return missing;
+}
+
+QStringList missingFiles(const QString &startDir, const QString &name)
+{
+    return readPictures(startDir, name, nullptr);
 }
 
 static bool usableName(const QString &name)
@@ -41,14 +53,18 @@ Choice choose(const QString &startDir, const QString &wanted)
     if (!usableName(wanted) || !QFileInfo(folder(startDir, wanted) + QStringLiteral("background.jpg")).isFile()) {
         c.theme = Fallback;
     } else {
-        const QStringList missing = missingFiles(startDir, wanted);
-        if (!missing.isEmpty() && wanted != Fallback) {
-            c.missingInWanted = missing;
-            c.theme = Fallback;
+        const QStringList missing = readPictures(startDir, wanted, &c.images);
+        if (wanted == Fallback) {
+            c.missingInChosen = missing;
+            return c;
         }
+        if (missing.isEmpty())
+            return c;
+        c.missingInWanted = missing;
+        c.theme = Fallback;
+        c.images.clear();
     }
-    if (c.theme == Fallback)
-        c.missingInChosen = missingFiles(startDir, Fallback);
+    c.missingInChosen = readPictures(startDir, Fallback, &c.images);
     return c;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QHash>
+#include <QImage>
 #include <QList>
 
 namespace Theme {
@@ -15,8 +17,11 @@ QStringList requiredFiles();
 // Folder of theme `name` below the data root, with a trailing "/".
 QString folder(const QString &startDir, const QString &name);
 
-// The files of requiredFiles() that are missing from theme `name`.
+// The files of requiredFiles() that are missing from theme `name`, or
+// there but not readable as pictures.
 QStringList missingFiles(const QString &startDir, const QString &name);
+// The same, keeping the pictures that were read (by file name) in `images`.
+QStringList readPictures(const QString &startDir, const QString &name, QHash<QString, QImage> *images);
 
 // Which theme to apply when `wanted` is asked for. A folder without
 // "background.jpg" (or no folder) silently gives "Black"; a folder that has
@@ -26,6 +31,7 @@ struct Choice {
     QString theme;                 // the theme to load
     QStringList missingInWanted;   // pictures missing from `wanted` (empty when it is usable or silently replaced)
     QStringList missingInChosen;   // pictures missing from the theme to load (a damaged "Black")
+    QHash<QString, QImage> images; // the readable pictures of the theme to load, by file name
 };
 Choice choose(const QString &startDir, const QString &wanted);
 

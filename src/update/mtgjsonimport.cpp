@@ -329,7 +329,10 @@ bool readFile(const QString &path, Collected &out, const Progress &progress, QSt
     rapidjson::FileReadStream stream(f.get(), buffer.data(), buffer.size());
     Handler handler(out, stream, shown, progress, size);
     rapidjson::Reader reader;
-    const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, handler);
+    // Iterative parsing keeps the nesting on the heap: a file nested a
+    // million levels deep is an error, not a stack overflow.
+    const rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(stream, handler);
     if (std::ferror(f.get())) {
         *error = QStringLiteral("Cannot read %1: a read error occurred").arg(path);
         return false;

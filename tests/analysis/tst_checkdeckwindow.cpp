@@ -6,6 +6,8 @@
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
 #include "config/formprefs.h"
+#include "decks/deck.h"
+#include "decks/formdecks.h"
 #include "support/appfixture.h"
 
 #include <QBarCategoryAxis>
@@ -22,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace DeckAnalysis;
@@ -95,7 +99,8 @@ private slots:
     void uncoloredToggle();
     void reshowStartsAfresh();
     void formatBoxesSteerTheCheck();
-    void printTabDisabled();
+    void openedFromDecksWindow();
+    void printTabOptions();
 
 private:
     TestDataRoot *m_root = nullptr;
@@ -116,6 +121,12 @@ void TestCheckDeckWindow::initTestCase()
                     card("9", "Sample Burn", "{X}{R}{R}", "Sorcery"),
                     card("10", "Sample Hybrid", "{R/G}{R/G}", "Creature - Elf"),
                     card("11", "Sample Titan", "{20}", "Artifact Creature - Golem")});
+    m_root->write(QStringLiteral("Decks/Added/Red Green.dec"),
+                  "VellumTrove Deck\n#Fileversion 0.02\n"
+                  "4;Sample Goblin\n5;Sample Bolt\n3;Sample Elf\n13;Mountain\n"
+                  "2;Sample Card From Nowhere\nSB;15;Sample Burn\n");
+    m_root->write(QStringLiteral("Decks/Added/Woods.dec"),
+                  "VellumTrove Deck\n#Fileversion 0.02\n20;Forest\n4;Sample Elf\n");
     m_app = new AppFixture(*m_root);
     FormCheckDeck->show();
 }
@@ -254,21 +265,91 @@ void TestCheckDeckWindow::formatBoxesSteerTheCheck()
     QVERIFY(!FormCheckDeck->Memo1->toPlainText().contains("> 100 Card Singleton"));
 }
 
-void TestCheckDeckWindow::printTabDisabled()
+void TestCheckDeckWindow::printTabOptions()
 {
     TFormCheckDeck *w = FormCheckDeck;
     QCOMPARE(w->PageControl1->tabText(2), QString("Print"));
-    // Designed states, all out of use until the report can be printed.
+    // Designed states.
     QVERIFY(w->CB_UseArtwork->isChecked());
     QVERIFY(w->RB_Original->isChecked());
     QVERIFY(!w->RB_Small->isChecked());
     QVERIFY(w->CB_CardDetails->isChecked());
     QVERIFY(!w->CB_ExtendedInfo->isChecked());
     QVERIFY(w->CB_Statistics->isChecked());
+    // Usable where they have an effect on the report; the boxes that add
+    // nothing stay out of use.
     for (QWidget *c : std::initializer_list<QWidget *>{w->CB_UseArtwork, w->RB_Small, w->RB_Original, w->CB_CardName,
-                                                        w->CB_CardDetails, w->CB_ExtendedInfo, w->CB_Statistics,
-                                                        w->CheckBox1, w->CheckBox5, w->BT_Print})
+                                                        w->CB_Statistics, w->BT_Print})
+        QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+    for (QWidget *c : std::initializer_list<QWidget *>{w->CB_CardDetails, w->CB_ExtendedInfo, w->CheckBox1,
+                                                        w->CheckBox5})
         QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+}
+
+void TestCheckDeckWindow::openedFromDecksWindow()
+{
+    FormCheckDeck->hide();
+    struct Seen {
+        bool shown = false;
+        int tab = -1;
+        QString name, cards, sb, deckCheck, deckCheck2;
+        QStringList colours, types, memo;
+        int bars = -1;
+    } seen;
+    auto watch = [&seen] {
+        QTimer::singleShot(0, FormCheckDeck, [&seen] {
+            TFormCheckDeck *w = FormCheckDeck;
+            seen.shown = w->isVisible();
+            seen.tab = w->PageControl1->currentIndex();
+            seen.name = w->Label_DeckName->text();
+            seen.cards = w->Label_CardsDeck->text();
+            seen.sb = w->Label_CardsSB->text();
+            seen.deckCheck = w->Label_DeckCheck->text();
+            seen.deckCheck2 = w->Label_DeckCheck2->text();
+            seen.colours = gridRows(w->StringGrid1);
+            seen.types = gridRows(w->StringGrid2);
+            seen.memo = w->Memo1->toPlainText().split('\n');
+            seen.bars = int(w->Chart2BarSeries1->barSets().first()->count());
+            w->reject();
+        });
+    };
+    auto choose = [](const QString &name) {
+        QTreeWidgetItem *node = FormDecks->deckNode(DeckGroup::User, name);
+        QVERIFY2(node, qPrintable(name));
+        FormDecks->TreeView1->setCurrentItem(node);
+        QCOMPARE(FormDecks->LabelDeck->text(), name);
+    };
+
+    choose(QStringLiteral("Red Green"));
+    FormCheckDeck->PageControl1->setCurrentIndex(1);
+    watch();
+    FormDecks->MI_CheckDeck1->trigger();
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.tab, 0);
+    QCOMPARE(seen.name, QString("Red Green"));
+    QCOMPARE(seen.cards, QString("27"));
+    QCOMPARE(seen.sb, QString("15"));
+    QCOMPARE(seen.deckCheck, QString("(ERROR: Deck should contain a minumum of 40 cards, some rules need a minumum of 60 cards)"));
+    QCOMPARE(seen.deckCheck2, QString("(Some cards exceed the max. 4 card limit, see more information)"));
+    // The unknown card keeps its row with no colour and no type.
+    QCOMPARE(seen.colours, (QStringList{"Green|3", "No Color|15", "Red|9"}));
+    QCOMPARE(seen.types, (QStringList{"Land||13|48.15 %", "|Basic Land|13|", "|Other|0|", "Creatures||7|25.93 %",
+                                      "|Creature - Goblin|4|", "|Creature - Elf|3|", "Instants||5|18.52 %"}));
+    QVERIFY(seen.memo.contains("WARNING: \"Sample Bolt\" is used more than 4 times in your deck.  This is against the rules."));
+    QCOMPARE(seen.bars, 3);
+
+    // Another deck: nothing of the first one remains.
+    choose(QStringLiteral("Woods"));
+    watch();
+    FormDecks->MI_CheckDeck1->trigger();
+    QCOMPARE(seen.name, QString("Woods"));
+    QCOMPARE(seen.cards, QString("24"));
+    QCOMPARE(seen.sb, QString("0"));
+    QCOMPARE(seen.deckCheck2, QString());
+    QCOMPARE(seen.colours, (QStringList{"Green|4", "No Color|20"}));
+    QCOMPARE(seen.types, (QStringList{"Land||20|83.33 %", "|Basic Land|20|", "|Other|0|", "Creatures||4|16.67 %",
+                                      "|Creature - Elf|4|"}));
+    QCOMPARE(seen.bars, 2);
 }
 
 QTEST_MAIN(TestCheckDeckWindow)

@@ -219,6 +219,10 @@ void TestStartup::collectionAndDeckTrees()
     root.write(QStringLiteral("Collections/Main.mgc"), "VellumTrove\n#Fileversion 0.02\n");
     root.write(QStringLiteral("Collections/Odd.mgc.mgc"), "VellumTrove\n#Fileversion 0.02\n");
     root.write(QStringLiteral("Collections/notes.txt"), "");
+    // Extensions match exactly: these are no collection or deck files (they
+    // were listed as "Aardvark.MG" and "Loud.DE").
+    root.write(QStringLiteral("Collections/Aardvark.MGC"), "VellumTrove\n#Fileversion 0.02\n");
+    root.write(QStringLiteral("Decks/Added/Loud.DEC"), "");
     root.write(QStringLiteral("Decks/Added/Elves.dec"), "");
     root.write(QStringLiteral("Decks/Boxed/Starter.dec"), "");
     root.write(QStringLiteral("Decks/Pre/Theme One.dec"), "");
@@ -236,6 +240,7 @@ void TestStartup::collectionAndDeckTrees()
     QCOMPARE(colours, QStringList({"Black", "Blue", "Green", "Red", "White", "Multi Color", "Colorless"}));
     QTreeWidget *d = FormDecks->TreeView1;
     QCOMPARE(d->topLevelItem(0)->child(0)->text(0), QStringLiteral("Elves"));
+    QCOMPARE(d->topLevelItem(0)->childCount(), 1);
     QCOMPARE(d->topLevelItem(1)->child(0)->text(0), QStringLiteral("Starter"));
     QCOMPARE(d->topLevelItem(2)->child(0)->text(0), QStringLiteral("Theme One"));
 }

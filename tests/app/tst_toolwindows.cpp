@@ -16,9 +16,11 @@
 #include "support/appfixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -257,6 +259,79 @@ private slots:
         }
     }
 
+    // Each way out ends the running event loop at once, asks nothing on the
+    // way (beyond the quit question that led there) and writes the settings
+    // file once, with tool windows still open.
+    void everyExitPathEndsTheRunningLoop_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("dialogMode");
+        for (bool dialog : {false, true}) {
+            const char *mode = dialog ? " (dialog mode)" : "";
+            QTest::newRow(qPrintable(QStringLiteral("close button%1").arg(QLatin1String(mode))))
+                << QStringLiteral("close button") << dialog;
+            QTest::newRow(qPrintable(QStringLiteral("Exit%1").arg(QLatin1String(mode)))) << QStringLiteral("Exit") << dialog;
+            QTest::newRow(qPrintable(QStringLiteral("quit question YES%1").arg(QLatin1String(mode))))
+                << QStringLiteral("YES") << dialog;
+            QTest::newRow(qPrintable(QStringLiteral("application quit%1").arg(QLatin1String(mode))))
+                << QStringLiteral("quit") << dialog;
+        }
+    }
+    void everyExitPathEndsTheRunningLoop()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, dialogMode);
+        const QString ini = fx->home() + QStringLiteral("/.Tallyrun/vellumtrove.ini");
+        QFile::remove(ini);
+        if (dialogMode) {
+            FormPrefs->CB_UseDialog->setChecked(true);
+            Form1->LaadThema();
+        }
+        FormCollectie->RestoreFromIcon();
+        FormDecks->RestoreFromIcon();
+        QVERIFY(FormDB->isVisible() && FormFoto->isVisible());
+        TFormWarning::shownMessages().clear();
+        TFormWarning::setAutoAnswer(true, false);   // any unexpected question answers NO
+
+        QTimer::singleShot(0, Form1, [path] {
+            if (path == QLatin1String("close button")) {
+                click(Form1->CloseButton);
+            } else if (path == QLatin1String("Exit")) {
+                Form1->WindowMenu()->actions().last()->trigger();
+            } else if (path == QLatin1String("YES")) {
+                for (TToolWindow *w : QList<TToolWindow *>{FormCollectie, FormDecks, FormFoto})
+                    w->close();
+                TFormWarning::setNextAnswers({true});
+                FormDB->close();
+            } else {
+                QCoreApplication::quit();
+            }
+        });
+        bool timedOut = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(99);
+        });
+        watchdog.start(5000);
+        const int rc = QApplication::exec();
+        watchdog.stop();
+
+        QVERIFY2(!timedOut, "the event loop kept running");
+        QCOMPARE(rc, 0);
+        QCOMPARE(TFormWarning::shownMessages().size(), path == QLatin1String("YES") ? 1 : 0);
+        QCOMPARE(Form1->saveConfigCount(), 1);
+        QVERIFY(QFile::exists(ini));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
+        // Closing again (the platform closing what is left) writes nothing more.
+        Form1->close();
+        FormDB->close();
+        QCOMPARE(Form1->saveConfigCount(), 1);
+        QCOMPARE(TFormWarning::shownMessages().size(), path == QLatin1String("YES") ? 1 : 0);
+    }
+
     void closingWithAnotherWindowOpenAsksNothing()
     {
         FormDecks->RestoreFromIcon();
@@ -424,6 +499,79 @@ private slots:
         QVERIFY(!FormWarning->isVisible());
         QCOMPARE(App().Answer, after);
         TFormWarning::setAutoAnswer(true, false);
+    }
+
+    // The message window shows all of a long text (growing, within the
+    // screen, then scrolling), and at every showing Enter means the first
+    // button, even after NO was pressed the time before.
+    void messageWindowFitsItsTextAndFocusesTheFirstButton_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("one line") << 1 << false;
+        QTest::newRow("eight lines") << 8 << false;
+        QTest::newRow("a hundred lines") << 100 << true;
+    }
+    void messageWindowFitsItsTextAndFocusesTheFirstButton()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, scrolls);
+        TFormWarning::setAutoAnswer(false);
+        QTimer::singleShot(0, FormWarning, [] {
+            FormWarning->ButtonNo->setFocus();
+            FormWarning->ButtonNo->click();
+        });
+        Form1->ShowMeWarning(QStringLiteral("First"), QStringLiteral("Answer NO"), QStringLiteral("YES"),
+                             QStringLiteral("NO"), true, true);
+        QCOMPARE(App().Answer, false);
+
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text << QStringLiteral("MagicDB/Set_%1.xml, line 3: not a set file").arg(i);
+        QWidget *focused = nullptr;
+        QSize size;
+        bool allShown = false, scrolled = false, buttonsInside = false;
+        QTimer::singleShot(0, FormWarning, [&] {
+            focused = FormWarning->focusWidget();
+            size = FormWarning->size();
+            QLabel *l = FormWarning->LabelWarning;
+            allShown = l->height() >= l->heightForWidth(l->width());
+            scrolled = FormWarning->ScrollWarning->verticalScrollBar()->maximum() > 0;
+            buttonsInside = FormWarning->ButtonYes->geometry().bottom() < FormWarning->height() &&
+                            FormWarning->ButtonYes->y() >= FormWarning->ScrollWarning->geometry().bottom();
+            QTest::keyClick(FormWarning, Qt::Key_Return);
+        });
+        QTimer::singleShot(3000, FormWarning, [] { FormWarning->reject(); });   // never hang
+        Form1->ShowMeWarning(QStringLiteral("Some card sets could not be read"), text.join(QLatin1Char('\r')),
+                             QStringLiteral("YES"), QStringLiteral("NO"), true, true);
+        QVERIFY2(focused == FormWarning->ButtonYes, focused ? qPrintable(focused->objectName()) : "no focus");
+        QCOMPARE(App().Answer, true);
+        QVERIFY(allShown);
+        QCOMPARE(scrolled, scrolls);
+        QVERIFY(buttonsInside);
+        QCOMPARE(size.width(), 579);
+        if (lines == 1)
+            QCOMPARE(size.height(), 125);
+        else
+            QVERIFY(size.height() > 125);
+        QVERIFY(size.height() <= QGuiApplication::primaryScreen()->availableGeometry().height());
+        TFormWarning::setAutoAnswer(true, false);
+    }
+
+    // Dialog mode keeps every frame on the screen's usable area.
+    void dialogModeKeepsFramesOnTheScreen()
+    {
+        FormDB->setGeometry(-300, -150, 400, 300);
+        FormFoto->setGeometry(50, -40, FormFoto->width(), FormFoto->height());
+        FormPrefs->CB_UseDialog->setChecked(true);
+        Form1->LaadThema();
+        QTest::qWait(50);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (TToolWindow *w : {static_cast<TToolWindow *>(FormDB), static_cast<TToolWindow *>(FormFoto)}) {
+            QVERIFY2(w->frameGeometry().top() >= area.top(), qPrintable(w->objectName()));
+            QVERIFY2(w->frameGeometry().left() >= area.left(), qPrintable(w->objectName()));
+        }
+        QCOMPARE(FormFoto->geometry().left(), 50);   // on the screen already: not moved
     }
 };
 

@@ -44,6 +44,34 @@ private slots:
         QCOMPARE(WindowDrag::screenShowingMost(window, screens), screen);
         QCOMPARE(WindowDrag::screenShowingMost(window, {}), -1);
     }
+
+    // Two monitors side by side, the left one at negative x and lower.
+    void placeOnScreens_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("placed");
+        const QPoint home(285, 10);
+        QTest::newRow("on the main monitor") << QRect(1000, 100, 800, 500) << QRect(1000, 100, 800, 500);
+        QTest::newRow("where a monitor on the right was") << QRect(2000, 100, 800, 500) << QRect(home, QSize(800, 500));
+        QTest::newRow("on the left monitor") << QRect(-1200, 300, 600, 400) << QRect(-1200, 300, 600, 400);
+        QTest::newRow("across both") << QRect(-300, 500, 900, 400) << QRect(-300, 500, 900, 400);
+        QTest::newRow("where a third monitor was") << QRect(4000, 100, 600, 400) << QRect(home, QSize(600, 400));
+        QTest::newRow("above the left monitor's top") << QRect(-1200, 100, 600, 400)
+                                                      << QRect(home, QSize(600, 400));
+        QTest::newRow("title just showing") << QRect(100, -14, 600, 400) << QRect(100, -14, 600, 400);
+        QTest::newRow("title hidden") << QRect(100, -15, 600, 400) << QRect(home, QSize(600, 400));
+        QTest::newRow("too small") << QRect(100, 100, 3, 0) << QRect(100, 100, 120, 80);
+        QTest::newRow("larger than its monitor") << QRect(0, 0, 5000, 4000) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("huge, title on screen only before it shrinks")
+            << QRect(-20000, 50, 20100, 300) << QRect(home, QSize(1920, 300));
+    }
+    void placeOnScreens()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, placed);
+        const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(-1280, 200, 1280, 1024)};
+        QCOMPARE(WindowDrag::placeOnScreens(window, QSize(120, 80), screens, QPoint(285, 10)), placed);
+    }
 };
 
 QTEST_MAIN(TestWindowDrag)

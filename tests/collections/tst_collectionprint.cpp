@@ -1,7 +1,11 @@
 // The printed collection list: sorted by name, every page numbered, the
 // columns never running into each other, the totals at the end.
 
+#include "app/form1.h"
+#include "app/formprintjob.h"
+#include "app/forms.h"
 #include "collections/collectionprint.h"
+#include "support/appfixture.h"
 
 #include <QtTest>
 
@@ -43,6 +47,7 @@ private slots:
     void pagesNumberedAndTotalsAtEnd_data();
     void pagesNumberedAndTotalsAtEnd();
     void longNamesDoNotOverlap();
+    void printCollectionFromTheProgram();
 };
 
 void TestCollectionPrint::sortedByName()
@@ -143,6 +148,41 @@ void TestCollectionPrint::longNamesDoNotOverlap()
     QVERIFY(row.last().rect.right() <= kA4.width());
     QVERIFY(row.at(1).text.endsWith(QLatin1String("...")));
     QCOMPARE(row.last().text, QStringLiteral("14814.00"));
+}
+
+void TestCollectionPrint::printCollectionFromTheProgram()
+{
+    TestDataRoot root;
+    AppFixture app(root);
+    Cards().VerzamelKaart.clear();
+    Cards().VerzamelKaart.append(card(QStringLiteral("Zebra Sample"), QStringLiteral("Alpha"), 1, QStringLiteral("2.00")));
+    Cards().VerzamelKaart.append(card(QStringLiteral("Apple Sample"), QStringLiteral("Beta"), 3, QStringLiteral("0.50")));
+    PrintJobs::resetSeam();
+
+    // Cancelled: nothing printed.
+    PrintJobs::setNextAnswers({false});
+    Form1->PrintCollection(QStringLiteral("Mine"));
+    QVERIFY(!PrintJobs::lastJob().has_value());
+
+    const QString pdf = root.file(QStringLiteral("collection.pdf"));
+    PrintJobs::setOutputFile(pdf);
+    PrintJobs::setNextAnswers({true});
+    Form1->PrintCollection(QStringLiteral("Mine"));
+    QVERIFY(PrintJobs::lastJob().has_value());
+    QStringList names;
+    for (const PrintItem &i : PrintJobs::lastJob()->items)
+        if (i.kind == PrintItem::Text && i.text.endsWith(QLatin1String(" Sample")))
+            names << i.text;
+    QCOMPARE(names, (QStringList{QStringLiteral("Apple Sample"), QStringLiteral("Zebra Sample")}));
+    bool total = false;
+    for (const PrintItem &i : PrintJobs::lastJob()->items)
+        total = total || i.text == QLatin1String("Total value: 3.50");
+    QVERIFY(total);
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("%PDF"));
+    PrintJobs::resetSeam();
+    Cards().VerzamelKaart.clear();
 }
 
 QTEST_MAIN(TestCollectionPrint)

@@ -3,11 +3,13 @@
 // renamed and removed collections, and the counters after each change.
 
 #include "app/form1.h"
+#include "app/formmessages.h"
 #include "app/formwarning.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
 #include "carddb/formdb.h"
 #include "carddb/setlist.h"
+#include "collections/collectionexport.h"
 #include "collections/collectionfile.h"
 #include "collections/formcollectie.h"
 #include "collections/formeditcard.h"
@@ -156,6 +158,7 @@ private slots:
     void removeCollection_data();
     void removeCollection();
     void removeOnlyCollection();
+    void exportAndImportFromMenu();
 
 private:
     std::unique_ptr<TestDataRoot> m_root;
@@ -576,6 +579,60 @@ void TestCollectionWindow::removeOnlyCollection()
     // Nothing is written anywhere by a later add.
     Form1->AddKaartToVerzameling(QStringLiteral("1001"));
     QCOMPARE(QDir(m_root->file(QStringLiteral("Collections"))).entryList(QDir::Files), QStringList());
+}
+
+void TestCollectionWindow::exportAndImportFromMenu()
+{
+    start({{"Attic", Header + "\n[1003\n2\nSample Duo\n\n[4242\n1\nLost Card\n"}});
+    const QString csv = m_root->file(QStringLiteral("out/Attic.csv"));
+    QDir().mkpath(m_root->file(QStringLiteral("out")));
+
+    // A cancelled dialog writes nothing.
+    Messages::setNextFileName(QString());
+    Form1->MenuItem15->trigger();
+    QVERIFY(!QFile::exists(csv));
+    Messages::setNextFileName(csv);
+    Form1->MenuItem15->trigger();
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), CollectionExport::toCsv(Cards().VerzamelKaart));
+    f.close();
+    // Without a suffix the workbook gets its own.
+    Messages::setNextFileName(m_root->file(QStringLiteral("out/book")));
+    Form1->MenuItem14->trigger();
+    QFile book(m_root->file(QStringLiteral("out/book.xlsx")));
+    QVERIFY(book.open(QIODevice::ReadOnly));
+    QVERIFY(book.read(2) == "PK");
+    // Never over a collection file.
+    Messages::setNextFileName(m_root->file(QStringLiteral("Collections/Attic.mgc")));
+    Form1->MenuItem15->trigger();
+    QCOMPARE(fileOf("Attic"), Header + "\n[1003\n2\nSample Duo\n\n[4242\n1\nLost Card\n");
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+
+    // Import: a new collection named after the file, at the top, loaded;
+    // the unmatched row told.
+    m_root->write(QStringLiteral("out/Trade.csv"),
+                  "Qty;Card Name;Set Name\n3;Sample Elf;Limited Edition Alpha\n1;Nobody's Card;Nowhere\n");
+    Messages::setNextFileName(m_root->file(QStringLiteral("out/Trade.csv")));
+    Form1->MenuItem11->trigger();
+    QCOMPARE(topTexts(), (QStringList{"Trade", "Attic"}));
+    QCOMPARE(App().GeladenVerzameling, QStringLiteral("Trade"));
+    QCOMPARE(gridRows(), QStringList{"1001x3"});
+    QCOMPARE(App().AantalVerzamelingen, 2);
+    QVERIFY2(TFormWarning::shownMessages().last().text.contains(QStringLiteral("row 3: 1, Nobody's Card, Nowhere")),
+             qPrintable(TFormWarning::shownMessages().last().text));
+    // Our own export back in: the same cards, the unknown id kept.
+    QVERIFY(QFile::rename(csv, m_root->file(QStringLiteral("out/Attic Copy.csv"))));
+    Messages::setNextFileName(m_root->file(QStringLiteral("out/Attic Copy.csv")));
+    Form1->MenuItem11->trigger();
+    QCOMPARE(gridRows(), (QStringList{"1003x2", "4242x1"}));
+    // A second import under a taken name is refused, nothing overwritten.
+    const QByteArray trade = fileOf("Trade");
+    Messages::setNextFileName(m_root->file(QStringLiteral("out/Trade.csv")));
+    Form1->MenuItem11->trigger();
+    QVERIFY(TFormWarning::shownMessages().last().text.contains(QStringLiteral("already a collection")));
+    QCOMPARE(fileOf("Trade"), trade);
+    QCOMPARE(topTexts(), (QStringList{"Attic Copy", "Trade", "Attic"}));
 }
 
 QTEST_MAIN(TestCollectionWindow)

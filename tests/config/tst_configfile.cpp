@@ -89,6 +89,10 @@ private slots:
     void oldVersion();
     void damaged_data();
     void damaged();
+    void wholeFileDamaged_data();
+    void wholeFileDamaged();
+    void implausibleNumbers_data();
+    void implausibleNumbers();
     void lineCutInsideCharacter_data();
     void lineCutInsideCharacter();
     void notAPlainFile();
@@ -319,7 +323,6 @@ void TestConfigFile::oldVersion_data()
     QTest::newRow("older version") << QByteArray("0.06");
     QTest::newRow("trailing space") << QByteArray("0.07 ");
     QTest::newRow("empty first line") << QByteArray("");
-    QTest::newRow("empty file") << QByteArray();
 }
 
 void TestConfigFile::oldVersion()
@@ -393,6 +396,81 @@ void TestConfigFile::damaged()
     expect(100, r.settings.Sets[39], written.Sets[39], current.Sets[39]);
     expect(101, r.settings.Sets[40], written.Sets[40], current.Sets[40]);
     expect(161, r.settings.Sets[100], written.Sets[100], current.Sets[100]);
+}
+
+// Files of ours that cannot be read line by line are damaged, not "for an
+// older version": nothing is applied and the user hears why.
+void TestConfigFile::wholeFileDamaged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("empty");
+    QByteArray cr = ConfigFile::format(changed());
+    cr.replace('\n', '\r');
+    QTest::newRow("carriage returns only") << cr << QStringLiteral("line feeds");
+}
+
+void TestConfigFile::wholeFileDamaged()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    const Settings current;
+    const ConfigFile::ReadResult r = ConfigFile::parse(bytes, current);
+    QVERIFY(!r.oldVersion);
+    QVERIFY(r.damaged);
+    QVERIFY2(r.problems.join(QLatin1Char('\n')).contains(problem), qPrintable(r.problems.join(QLatin1Char('\n'))));
+    QVERIFY(r.settings == current);
+}
+
+// Numbers that parse but no screen can show (they would make the program
+// allocate gigabytes, or put a window nowhere) are damaged lines: the value
+// in force stays, the other lines still apply.
+void TestConfigFile::implausibleNumbers_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("height 2147483647") << 13 << QByteArray("2147483647") << false;
+    QTest::newRow("width 40000") << 14 << QByteArray("40000") << false;
+    QTest::newRow("width 32767") << 14 << QByteArray("32767") << true;
+    QTest::newRow("top 99999") << 11 << QByteArray("99999") << false;
+    QTest::newRow("left -2147483648") << 16 << QByteArray("-2147483648") << false;
+    QTest::newRow("left -32767") << 16 << QByteArray("-32767") << true;
+    QTest::newRow("column width 2147483647") << 17 << QByteArray("2147483647") << false;
+    QTest::newRow("illustrator width 2147483647") << 28 << QByteArray("2147483647") << false;
+    QTest::newRow("decks height 1000000") << 45 << QByteArray("1000000") << false;
+}
+
+void TestConfigFile::implausibleNumbers()
+{
+    QFETCH(int, line);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, accepted);
+    const Settings written = changed();
+    QList<QByteArray> l = linesOf(ConfigFile::format(written));
+    l[line - 1] = value;
+    const Settings current;
+    const ConfigFile::ReadResult r = ConfigFile::parse(joined(l), current);
+    QCOMPARE(r.damaged, !accepted);
+    if (!accepted)
+        QVERIFY2(r.problems.join(QLatin1Char('\n')).contains(QStringLiteral("line %1:").arg(line)),
+                 qPrintable(r.problems.join(QLatin1Char('\n'))));
+    auto valueOf = [](const Settings &s, int line) {
+        switch (line) {
+        case 11: return s.FotoTop;
+        case 13: return s.DBHeight;
+        case 14: return s.DBWidth;
+        case 16: return s.DBLeft;
+        case 17: return s.DBColumns[0];
+        case 28: return s.DBColumns[11];
+        case 45: return s.DecksHeight;
+        }
+        return -1;
+    };
+    QCOMPARE(valueOf(r.settings, line), accepted ? value.toInt() : valueOf(current, line));
+    // The neighbouring lines are still read.
+    QCOMPARE(r.settings.Thema, written.Thema);
+    QCOMPARE(r.settings.DecksWidth, written.DecksWidth);
 }
 
 // A line ending in the middle of a UTF-8 sequence is not valid UTF-8: text

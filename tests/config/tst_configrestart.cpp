@@ -15,6 +15,8 @@
 #include "support/appfixture.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -60,6 +62,8 @@ private slots:
     void settingsSurviveARestart();
     void openWindowsComeBackOpen();
     void oldVersionKeepsDefaults();
+    void implausibleGeometryIsMadeUsable_data();
+    void implausibleGeometryIsMadeUsable();
     void damagedFileIsReportedOnce();
     void failedWriteIsReported();
 };
@@ -148,6 +152,60 @@ void TestConfigRestart::openWindowsComeBackOpen()
     QVERIFY(FormCollectie->isVisible());
     QVERIFY(!FormFoto->isVisible());
     QVERIFY(!FormDecks->isVisible());
+}
+
+// Window places and sizes from an earlier run (another monitor, a damaged
+// file) never leave a window unusable: at least its smallest size, at most
+// the screen's, its title on a screen; a size no screen has is a damaged line.
+void TestConfigRestart::implausibleGeometryIsMadeUsable_data()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The database window's place in the file: left, top, width, height (a
+    // QRect cannot hold a height of 2147483647).
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QRect>("expected");   // a null rect: back at its default place, stored size
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("size 0") << QList<int>{100, 50, 0, 0} << QRect(100, 50, 120, 80) << false;
+    QTest::newRow("larger than the screen") << QList<int>{screen.x(), screen.y(), 30000, 20000}
+                                            << QRect(screen.topLeft(), screen.size()) << false;
+    QTest::newRow("on a monitor that is gone") << QList<int>{5000, 3000, 500, 300} << QRect() << false;
+    QTest::newRow("title above the screen") << QList<int>{100, -200, 500, 300} << QRect() << false;
+    QTest::newRow("left of the screen") << QList<int>{-520, 40, 500, 300} << QRect() << false;
+    QTest::newRow("negative, title still on the screen")
+        << QList<int>{-100, -8, 500, 300} << QRect(-100, -8, 500, 300) << false;
+    QTest::newRow("height 2147483647") << QList<int>{100, 50, 500, 2147483647} << QRect(100, 50, 500, -1) << true;
+}
+
+void TestConfigRestart::implausibleGeometryIsMadeUsable()
+{
+    QFETCH(QList<int>, stored);
+    QFETCH(QRect, expected);
+    QFETCH(bool, damaged);
+    TestDataRoot root;
+    prepare(root);
+    QRect home;
+    {
+        AppFixture app(root);
+        home = FormDB->geometry();
+    }
+    ConfigFile::Settings s;
+    s.DBLeft = stored[0];
+    s.DBTop = stored[1];
+    s.DBWidth = stored[2];
+    s.DBHeight = stored[3];
+    root.write(QStringLiteral("home/.Tallyrun/vellumtrove.ini"), ConfigFile::format(s));
+
+    AppFixture app(root);
+    if (expected.isNull())
+        expected = QRect(home.topLeft(), QSize(stored[2], stored[3]));
+    if (expected.height() < 0)
+        expected.setHeight(home.height());   // the value in force stays
+    QCOMPARE(FormDB->geometry(), expected);
+    QCOMPARE(TFormWarning::shownMessages().size(), damaged ? 1 : 0);
+    if (damaged) {
+        QCOMPARE(TFormWarning::shownMessages().first().title, QStringLiteral("Your configuration file is damaged"));
+        QVERIFY(TFormWarning::shownMessages().first().text.contains(QStringLiteral("line 13")));
+    }
 }
 
 void TestConfigRestart::oldVersionKeepsDefaults()

@@ -114,19 +114,29 @@ private slots:
     {
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QStringList>("unreadable");   // there, but not pictures
         QTest::addColumn<bool>("warned");
-        QTest::newRow("folder removed") << "Gone" << QStringList() << false;
-        QTest::newRow("no background") << "Ocean" << QStringList{"background.jpg"} << false;
-        QTest::newRow("one picture missing") << "Ocean" << QStringList{"printer.png"} << true;
-        QTest::newRow("two pictures missing") << "Ocean" << QStringList{"deck.png", "backdrop.jpg"} << true;
-        QTest::newRow("path outside Theme") << "../Theme/Ocean" << QStringList() << false;
+        QTest::newRow("folder removed") << "Gone" << QStringList() << QStringList() << false;
+        QTest::newRow("no background") << "Ocean" << QStringList{"background.jpg"} << QStringList() << false;
+        QTest::newRow("one picture missing") << "Ocean" << QStringList{"printer.png"} << QStringList() << true;
+        QTest::newRow("two pictures missing") << "Ocean" << QStringList{"deck.png", "backdrop.jpg"} << QStringList()
+                                              << true;
+        QTest::newRow("path outside Theme") << "../Theme/Ocean" << QStringList() << QStringList() << false;
+        QTest::newRow("icon unreadable") << "Ocean" << QStringList() << QStringList{"deck.png"} << true;
+        QTest::newRow("background unreadable") << "Ocean" << QStringList() << QStringList{"background.jpg"} << true;
+        QTest::newRow("backdrop empty") << "Ocean" << QStringList() << QStringList{"backdrop.jpg"} << true;
     }
     void unusableThemeFallsBackToBlack()
     {
         QFETCH(QString, theme);
         QFETCH(QStringList, missing);
+        QFETCH(QStringList, unreadable);
         QFETCH(bool, warned);
         root->addTheme(QStringLiteral("Ocean"), 1, missing);
+        for (const QString &f : unreadable)
+            root->write(QStringLiteral("Theme/Ocean/") + f,
+                        f.startsWith(QLatin1String("backdrop")) ? QByteArray() : QByteArray("not a picture\n"));
+        missing += unreadable;
         start();
         TFormWarning::shownMessages().clear();
         App().Thema = theme;
@@ -146,6 +156,30 @@ private slots:
             QVERIFY(!TFormWarning::shownMessages().first().visible1);
         }
         QVERIFY(Form1->isVisible());
+    }
+
+    // The backdrop is painted in the picture's own colours (a disabled label
+    // paints it greyed out), and a click on it still reaches the main window.
+    void backdropPaintsItsPictureAndPassesClicks()
+    {
+        root->addTheme(QStringLiteral("Ocean"), 1);
+        start();
+        for (const auto &[theme, variant] : {std::pair{QStringLiteral("Black"), 0}, std::pair{QStringLiteral("Ocean"), 1}}) {
+            App().Thema = theme;
+            Form1->LaadThema();
+            const QImage painted = Form1->ImageBackGround->grab().toImage();
+            QVERIFY(!painted.isNull());
+            const QColor expected = TestDataRoot::themeColor(QStringLiteral("background.jpg"), variant);
+            for (const QPoint &p : {QPoint(painted.width() / 2, painted.height() / 2), QPoint(10, 10)})
+                QVERIFY2(near(painted.pixelColor(p), expected),
+                         qPrintable(theme + QStringLiteral(": ") + painted.pixelColor(p).name() +
+                                    QStringLiteral(" for ") + expected.name()));
+        }
+        FormDB->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        FormDB->show();
+        const QPoint onBackdrop = Form1->ImageBackGround->geometry().center();
+        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, onBackdrop);
+        QVERIFY(FormDB->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
     void damagedBlackIsReported()

@@ -121,6 +121,7 @@ private slots:
     void damagedFileWritesNothing_data();
     void damagedFileWritesNothing();
     void importAgainOverSetFiles();
+    void failedWriteReplacesNothing();
     void nothingToImport_data();
     void nothingToImport();
     void everyEditionReadsBack();
@@ -365,6 +366,8 @@ void TestMtgJson::damagedFileWritesNothing_data()
         << QByteArray(good).replace("\"Other Card\"", "\"Other Card\" oops") << "at byte";
     QTest::newRow("invalid UTF-8")
         << QByteArray(good).replace("Other Card", "Other \xff\xfe Card") << "at byte";
+    QTest::newRow("nested a million levels deep")
+        << "{\"data\": {\"LEA\": {\"cards\": [" + QByteArray(1000000, '[') << "ends too early";
     QTest::newRow("no data object") << QByteArray("{\"meta\": {}, \"cards\": []}") << "no MTGJSON card data";
     QTest::newRow("an array") << QByteArray("[1, 2, 3]") << "no MTGJSON card data";
 }
@@ -430,6 +433,29 @@ void TestMtgJson::importAgainOverSetFiles()
     QCOMPARE(QDir(db).entryList(QDir::Files | QDir::Hidden),
              QStringList({QStringLiteral("Limited_Edition_Alpha.xml"), QStringLiteral("Limited_Edition_Beta.xml"),
                           QStringLiteral("Mirage.xml")}));
+}
+
+// One set file that cannot be written: the others already written whole
+// are not put in place either.
+void TestMtgJson::failedWriteReplacesNothing()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString db = root + QStringLiteral("/MagicDB");
+    QDir().mkpath(db + QStringLiteral("/Limited_Edition_Beta.xml"));   // a folder where the file goes
+    QFile old(db + QStringLiteral("/Limited_Edition_Alpha.xml"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("<mc>\n<id>1</id>\n<name>Old Card</name>\n");
+    old.close();
+    const auto before = snapshot(db);
+    const QString p = writeJson(dir, QStringLiteral("AllPrintings.json"),
+                                allPrintings({{"LEA", set("LEA", "Limited Edition Alpha", {card("1", "A", "{W}", "Instant")})},
+                                              {"LEB", set("LEB", "Limited Edition Beta", {card("2", "B", "{B}", "Instant")})}}));
+    const MtgJson::Report r = MtgJson::importFiles({p}, root);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(QStringLiteral("Limited_Edition_Beta.xml")), qPrintable(r.error));
+    QVERIFY(r.written.isEmpty());
+    QCOMPARE(snapshot(db), before);
 }
 
 void TestMtgJson::nothingToImport_data()
