@@ -20,8 +20,8 @@ int deckUsage(QTextStream &err)
     err << "usage: vellumtrove-cli deck show DATA_ROOT DECK_FILE\n"
            "       vellumtrove-cli deck import DATA_ROOT FILE\n"
            "       vellumtrove-cli deck export DATA_ROOT DECK_NAME OUT [--mws]\n"
-           "       vellumtrove-cli deck check DATA_ROOT DECK_FILE [--formats=constructed,eternal,online]\n"
            "       vellumtrove-cli deck missing DATA_ROOT DECK_FILE COLLECTION\n"
+           "       vellumtrove-cli deck check DATA_ROOT DECK_FILE [--formats=constructed,eternal,online]\n"
            "  show    one tab-separated line per row, main deck first: part (main or sideboard),\n"
            "          count, name, colour, type; then \"total main\" and \"total sideboard\"\n"
            "  import  adds a deck file, Magic Workstation text or plain decklist to My Decks;\n"
@@ -29,10 +29,10 @@ int deckUsage(QTextStream &err)
            "  export  writes the deck DECK_NAME (My Decks, then boxed, then pre-constructed)\n"
            "          to OUT (\".dec\" is appended when missing): a copy of its file, or\n"
            "          Magic Workstation text with --mws\n"
-           "  check   the deck check window's statistics and rules verdicts as one JSON object;\n"
-           "          --formats chooses the format lists (default: constructed,eternal)\n"
            "  missing the deck against a collection file: per card name, copies in the deck,\n"
-           "          in the collection and missing; then \"total missing\"\n";
+           "          in the collection and missing; then \"total missing\"\n"
+           "  check   the deck check window's statistics and rules verdicts as one JSON object;\n"
+           "          --formats chooses the format lists (default: constructed,eternal)\n";
     return 2;
 }
 
@@ -178,12 +178,12 @@ int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return importFile(args[1], args[2], out, err);
     if (sub == QLatin1String("export") && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("--mws"))))
         return exportDeck(args[1], args[2], args[3], args.size() == 5, out, err);
+    if (sub == QLatin1String("missing") && args.size() == 4)
+        return missing(args[1], args[2], args[3], out, err);
     if (sub == QLatin1String("check")) {
         const int code = deckCheckCommand(args.mid(1), out, err);
         if (code >= 0)
             return code;
     }
-    if (sub == QLatin1String("missing") && args.size() == 4)
-        return missing(args[1], args[2], args[3], out, err);
     return deckUsage(err);
 }
