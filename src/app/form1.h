@@ -76,6 +76,9 @@ public:
     void MenuItem3Click();   // Search Card at NederMagic
     // The Id in column 10 of the database grid's current row, empty without one.
     QString currentDbGridId() const;
+    // Makes the card of the database grid's current row the current card
+    // (Kaart, IndexKaart); false when the row holds none.
+    bool selectDbGridCard();
     // Connects the card-page items of PopupMenu1 to their handlers, once each.
     void connectCardPageItems();
 

@@ -4,6 +4,8 @@
 #include "app/form1.h"
 
 #include "app/forms.h"
+#include "app/widgetstringgrid.h"
+#include "carddb/formdb.h"
 #include "decks/formdecks.h"
 
 bool TForm1::HerschrijfDeck()
@@ -31,22 +33,31 @@ static bool addCopy(Deck::Part part, const QString &name)
 bool TForm1::AddKaartToMainDeck(const QString &name) { return addCopy(Deck::Main, name); }
 bool TForm1::AddKaartToSideBoard(const QString &name) { return addCopy(Deck::Sideboard, name); }
 
+bool TForm1::selectDbGridCard()
+{
+    const int entry = FormDB ? FormDB->entryOfRow(FormDB->StringGrid1->Row()) : 0;
+    if (entry < 1)
+        return false;
+    CardState &c = Cards();
+    c.Kaart = c.Kaarten.at(entry);
+    c.IndexKaart = entry;
+    return true;
+}
+
 void TForm1::MenuItemMainClick()
 {
-    const QString id = currentDbGridId();
-    if (id.isEmpty())
+    // The row's own catalogue entry: the halves of a split card share an Id.
+    if (!selectDbGridCard())
         return;
-    LaadKaart(id);
     AddKaartToMainDeck(Cards().Kaart.Name);
     FormDecks->LabelCardsInDeck2->setNum(FormDecks->deck().KaartenInDeck());
 }
 
 void TForm1::MenuItemSBClick()
 {
-    const QString id = currentDbGridId();
-    if (id.isEmpty())
+    // The row's own catalogue entry: the halves of a split card share an Id.
+    if (!selectDbGridCard())
         return;
-    LaadKaart(id);
     AddKaartToSideBoard(Cards().Kaart.Name);
     FormDecks->LabelCardsInSideboard2->setNum(FormDecks->deck().KaartenInSideboard());
 }

@@ -456,7 +456,7 @@ void TFormDecks::showCardOfRow(StringGrid *grid, Deck::Part part)
     if (!r || !r->known() || !Form1)
         return;
     Cards().Kaart = Cards().Kaarten.at(r->card);
-    Form1->ToonKaartDetails(Cards().Kaart.Id);
+    Form1->ToonKaartDetails(Cards().Kaart.Id, r->card);
 }
 
 void TFormDecks::StringGridDeckClick() { showCardOfRow(StringGridDeck, Deck::Main); }

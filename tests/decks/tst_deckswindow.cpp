@@ -92,6 +92,7 @@ private slots:
     void removeCards_data();
     void removeCards();
     void placeCardFromDatabaseMenu();
+    void placeSecondHalfOfSplitCard();
     void damagedDeckIsNeverRewritten();
     void failedWriteChangesNothing();
     void exportWithoutDeck();
@@ -132,7 +133,9 @@ void TestDecksWindow::init()
     m_root->addSet(QStringLiteral("Fourth_Edition"),
                    {card("101", "Sample Bolt", "{R}", "Instant"), card("102", "Sample Elf", "{G}", "Creature - Elf"),
                     card("103", "Forest", "", "Basic Land - Forest"),
-                    card("104", "Sample Giant", "{4}{R}{R}", "Creature - Giant")});
+                    card("104", "Sample Giant", "{4}{R}{R}", "Creature - Giant"),
+                    // The halves of a split card share one Id.
+                    card("105", "Sample Fire", "{1}{R}", "Instant"), card("105", "Sample Ice", "{1}{U}", "Instant")});
     write(QStringLiteral("Decks/Added/Burn.dec"), Burn);
     write(QStringLiteral("Decks/Added/Broken.dec"), Broken);
     write(QStringLiteral("Decks/Boxed/Boxed Elves.dec"), Boxed);
@@ -396,6 +399,23 @@ void TestDecksWindow::placeCardFromDatabaseMenu()
     QCOMPARE(read("Decks/Added/Burn.dec"),
              QByteArray("VellumTrove Deck\n#Fileversion 0.02\n4;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\n"
                         "1;Sample Giant\nSB;2;Sample Bolt\nSB;1;Sample Giant\n"));
+}
+
+// A split card's second half placed from the database grid is that half,
+// not the first card with its Id.
+void TestDecksWindow::placeSecondHalfOfSplitCard()
+{
+    listFourth();
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    StringGrid *db = FormDB->StringGrid1;
+    for (int r = 1; r < db->RowCount(); ++r)
+        if (db->cell(CardList::ColName, r) == QLatin1String("Sample Ice"))
+            db->setRow(r);
+    QCOMPARE(db->cell(CardList::ColName, db->Row()), QStringLiteral("Sample Ice"));
+    Form1->MenuItemSB->trigger();
+    QCOMPARE(rows(FormDecks->StringGridSideBoard), QStringLiteral("2 Sample Bolt|1 Sample Ice"));
+    QCOMPARE(FormDecks->StringGridSideBoard->cell(4, 2), QStringLiteral("Instant"));
+    QVERIFY(read("Decks/Added/Burn.dec").endsWith("SB;1;Sample Ice\n"));
 }
 
 void TestDecksWindow::damagedDeckIsNeverRewritten()
