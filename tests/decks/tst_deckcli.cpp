@@ -6,22 +6,14 @@
 
 #include <QFile>
 #include <QProcess>
+#include "support/clirun.h"
+
 #include <QtTest>
 
 namespace {
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VT_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+Run cli(const QStringList &args) { return runCli(args); }
 
 QStringList card(const QString &id, const QString &name, const QString &cost, const QString &type)
 {
