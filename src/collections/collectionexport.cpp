@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -198,8 +199,10 @@ std::vector<QStringList> parseCsv(const QByteArray &bytesIn, QChar separator)
     bool quoted = false;      // inside a quoted field
     bool any = false;         // the record has begun
     const int n = int(bytes.size());
+    // Only the file's own leading mark is dropped (above); a field that begins
+    // with U+FEFF keeps it, which QString::fromUtf8 would silently eat.
     auto endField = [&] {
-        fields << QString::fromUtf8(field);
+        fields << QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(field);
         field.clear();
     };
     auto endRecord = [&] {

@@ -109,6 +109,16 @@ void TestCollectionExport::csvParsesWhatItWrites()
     QCOMPARE(rows[1], (QStringList{"2", "Fire, Ice", "Beta", "Rare", "", "4"}));
     QCOMPARE(rows[2], (QStringList{"1", "Say \"Hi\"\r\nTwice", "Odd; Set", "Rare", "3", "7"}));
     QCOMPARE(rows[3], (QStringList{"9", "", "", "Rare", "", "8"}));
+
+    // The file's own leading byte-order mark goes; one that begins a field
+    // (here: right after the separator, and first in the next line) stays.
+    const std::vector<QStringList> marked =
+        parseCsv(QByteArray("\xEF\xBB\xBF" "name,set\r\n" "\xEF\xBB\xBF" "Elf," "\xEF\xBB\xBF\xEF\xBB\xBF" "Beta\r\n"),
+                 QLatin1Char(','));
+    QCOMPARE(int(marked.size()), 2);
+    QCOMPARE(marked[0], (QStringList{"name", "set"}));
+    const QChar bom(0xFEFF);
+    QCOMPARE(marked[1], (QStringList{QString(bom) + "Elf", QString(bom) + bom + "Beta"}));
 }
 
 void TestCollectionExport::xlsxWorkbook()
