@@ -1,5 +1,7 @@
 #include "carddb/card.h"
 
+#include <algorithm>
+
 bool operator==(const TKaart &a, const TKaart &b)
 {
     return a.Id == b.Id && a.Name == b.Name && a.Power == b.Power && a.Toughness == b.Toughness
@@ -20,12 +22,125 @@ void CardTable::append(TKaart &&card)
     indexAppended(count());
 }
 
+quint32 CardTable::Index::hashOf(const QString &s)
+{
+    // FNV-1a over the UTF-16 units: ids and names are short, and they come
+    // from our own files.
+    quint32 h = 2166136261u;
+    for (const QChar c : s) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return h ^ (h >> 15);
+}
+
+void CardTable::Index::clear()
+{
+    m_slots.clear();
+    m_used = 0;
+}
+
+void CardTable::Index::reserve(size_t n)
+{
+    size_t want = 16;
+    while (want < n * 2)
+        want *= 2;
+    if (want <= m_slots.size())
+        return;
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.assign(want, Slot());
+    const size_t mask = want - 1;
+    for (const Slot &s : old) {
+        if (s.row == 0)
+            continue;
+        size_t i = s.hash & mask;
+        while (m_slots[i].row != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = s;
+    }
+}
+
+void CardTable::Index::grow()
+{
+    // reserve() keeps the table at least twice as large as asked: doubling.
+    reserve(std::max<size_t>(8, m_slots.size()));
+}
+
+int CardTable::Index::find(const QString &key, const std::vector<TKaart> &rows) const
+{
+    if (m_slots.empty())
+        return 0;
+    const quint32 h = hashOf(key);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        const Slot &s = m_slots[i];
+        if (s.row == 0)
+            return 0;
+        if (s.hash == h && rows[size_t(s.row - 1)].*m_field == key)
+            return s.row;
+    }
+}
+
+void CardTable::Index::insert(int row, const std::vector<TKaart> &rows, bool replace)
+{
+    if ((m_used + 1) * 2 > m_slots.size())
+        grow();
+    const QString &key = rows[size_t(row - 1)].*m_field;
+    const quint32 h = hashOf(key);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        Slot &s = m_slots[i];
+        if (s.row == 0) {
+            s.hash = h;
+            s.row = row;
+            ++m_used;
+            return;
+        }
+        if (s.hash == h && rows[size_t(s.row - 1)].*m_field == key) {
+            if (replace)
+                s.row = row;
+            return;
+        }
+    }
+}
+
+void CardTable::Index::rebuild(const std::vector<TKaart> &rows, bool replace)
+{
+    clear();
+    reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        insert(int(i + 1), rows, replace);
+}
+
 void CardTable::indexAppended(int index)
 {
-    const TKaart &c = m_rows[size_t(index - 1)];
-    if (!m_firstById.contains(c.Id))
-        m_firstById.insert(c.Id, index);
-    m_lastByName.insert(c.Name, index);
+    m_firstById.insert(index, m_rows, false);
+    if (m_namesValid)
+        m_lastByName.insert(index, m_rows, true);
+}
+
+void CardTable::reserve(int n)
+{
+    m_rows.reserve(size_t(n));
+    m_firstById.reserve(size_t(n));
+}
+
+void CardTable::assign(std::vector<TKaart> &&rows)
+{
+    m_rows = std::move(rows);
+    m_firstById.rebuild(m_rows, false);
+    m_lastByName.clear();
+    m_namesValid = false;
+}
+
+int CardTable::lastWithName(const QString &name) const
+{
+    if (!m_namesValid) {
+        m_lastByName.rebuild(m_rows, true);
+        m_namesValid = true;
+    }
+    return m_lastByName.find(name, m_rows);
 }
 
 void CardTable::set(int index, const TKaart &card)
@@ -33,14 +148,19 @@ void CardTable::set(int index, const TKaart &card)
     TKaart &row = m_rows[size_t(index - 1)];
     const bool keysChange = row.Id != card.Id || row.Name != card.Name;
     row = card;
-    if (keysChange)
-        rebuildIndexes();
+    if (keysChange) {
+        m_firstById.rebuild(m_rows, false);
+        m_lastByName.clear();
+        m_namesValid = false;
+    }
 }
 
 void CardTable::removeAt(int index)
 {
     m_rows.erase(m_rows.begin() + (index - 1));
-    rebuildIndexes();
+    m_firstById.rebuild(m_rows, false);
+    m_lastByName.clear();
+    m_namesValid = false;
 }
 
 void CardTable::clear()
@@ -48,14 +168,7 @@ void CardTable::clear()
     m_rows.clear();
     m_firstById.clear();
     m_lastByName.clear();
-}
-
-void CardTable::rebuildIndexes()
-{
-    m_firstById.clear();
-    m_lastByName.clear();
-    for (int i = 1; i <= count(); ++i)
-        indexAppended(i);
+    m_namesValid = true;
 }
 
 void CardState::LaadKaart(const QString &id)

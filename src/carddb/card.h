@@ -28,6 +28,8 @@ inline bool operator!=(const TKaart &a, const TKaart &b) { return !(a == b); }
 // A growing table of cards, indexed from 1 like the rest of the program.
 // Lookups by Id (first entry wins) and by Name (last entry wins) go through
 // hash indexes kept beside the rows, so they cost the same for any table size.
+// The Name index is built on its first use after a change: most tables (a
+// loaded collection, a deck's rows) are never looked up by name.
 class CardTable {
 public:
     int count() const { return int(m_rows.size()); }
@@ -44,23 +46,54 @@ public:
     void setCount(int index, qint32 count) { m_rows[size_t(index - 1)].Count = count; }
     void removeAt(int index);
     void clear();
-    void reserve(int n) { m_rows.reserve(size_t(n)); }
+    void reserve(int n);
+    // The table becomes these rows, in this order (indexes rebuilt once).
+    void assign(std::vector<TKaart> &&rows);
 
     // 1-based index of the first entry with this Id, 0 when there is none.
-    int firstWithId(const QString &id) const { return m_firstById.value(id, 0); }
+    int firstWithId(const QString &id) const { return m_firstById.find(id, m_rows); }
     // 1-based index of the last entry with this Name, 0 when there is none.
-    int lastWithName(const QString &name) const { return m_lastByName.value(name, 0); }
+    int lastWithName(const QString &name) const;
 
     std::vector<TKaart>::const_iterator begin() const { return m_rows.begin(); }
     std::vector<TKaart>::const_iterator end() const { return m_rows.end(); }
 
 private:
+    // An open-addressing table of row numbers: the key of slot i is the Id
+    // (or Name) of the row it holds, so the table stores no strings and
+    // allocates nothing per card. Each slot keeps the key's hash beside the
+    // row so that probing rarely touches a row.
+    class Index {
+    public:
+        explicit Index(QString TKaart::*field) : m_field(field) {}
+        void clear();
+        void reserve(size_t n);
+        // The row whose key equals `key`, 0 when there is none.
+        int find(const QString &key, const std::vector<TKaart> &rows) const;
+        // Row `row` (1-based) under its key: `replace` decides whether an
+        // existing row with that key gives way (last wins) or stays.
+        void insert(int row, const std::vector<TKaart> &rows, bool replace);
+        void rebuild(const std::vector<TKaart> &rows, bool replace);
+
+    private:
+        struct Slot {
+            quint32 hash = 0;
+            qint32 row = 0;   // 0: empty
+        };
+        static quint32 hashOf(const QString &s);
+        void grow();
+
+        QString TKaart::*m_field;
+        std::vector<Slot> m_slots;   // size 0 or a power of two
+        size_t m_used = 0;
+    };
+
     void indexAppended(int index);
-    void rebuildIndexes();
 
     std::vector<TKaart> m_rows;
-    QHash<QString, int> m_firstById;
-    QHash<QString, int> m_lastByName;
+    Index m_firstById{&TKaart::Id};
+    mutable Index m_lastByName{&TKaart::Name};
+    mutable bool m_namesValid = true;   // m_lastByName matches m_rows
 };
 
 // Program-wide card state, under the names the rest of the program uses.

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cstring>
+
 namespace CollectionFile {
 
 QString folderOf(const QString &startDir)
@@ -50,13 +52,23 @@ namespace {
 
 // A whole number as the count line holds it: optional blanks around it, an
 // optional sign, decimal digits.
-bool parseCount(const QByteArray &line, qint32 *out)
+bool parseCount(QByteArrayView line, qint32 *out)
 {
     bool ok = false;
     const int v = line.trimmed().toInt(&ok, 10);
     if (ok)
         *out = v;
     return ok;
+}
+
+bool hasBracket(QByteArrayView line)
+{
+    return std::memchr(line.data(), '[', size_t(line.size())) != nullptr;
+}
+
+QString text(QByteArrayView v)
+{
+    return QString::fromUtf8(v);
 }
 
 } // namespace
@@ -80,25 +92,31 @@ ReadResult parse(const QByteArray &bytes, const QString &fileName, const CardTab
 {
     ReadResult r;
     // Split into lines; a final line feed ends the last line and starts none.
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!bytes.isEmpty() && bytes.endsWith('\n'))
-        lines.removeLast();
-    else if (!bytes.isEmpty())
-        r.needsRewrite = true;   // last line without its line feed
-    if (bytes.isEmpty())
-        lines.clear();
     // Carriage returns at a line's end (CR LF files, or worse) are never part
     // of an id, count or name: all of them go, or each rewrite would lose
     // one more of them.
-    for (QByteArray &l : lines)
-        while (l.endsWith('\r'))
-            l.chop(1);
+    std::vector<QByteArrayView> lines;
+    lines.reserve(size_t(bytes.count('\n')) + 1);
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    for (qsizetype from = 0; from < size;) {
+        const void *nl = std::memchr(data + from, '\n', size_t(size - from));
+        const qsizetype end = nl ? static_cast<const char *>(nl) - data : size;
+        qsizetype len = end - from;
+        while (len > 0 && data[from + len - 1] == '\r')
+            --len;
+        lines.emplace_back(data + from, len);
+        from = end + 1;
+    }
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        r.needsRewrite = true;   // last line without its line feed
+    r.entries.reserve(size_t(bytes.count('[')));
 
     const int n = int(lines.size());
     int i = 0;
     while (i < n) {
         // Skip to the next line holding a "[".
-        while (i < n && !lines[i].contains('['))
+        while (i < n && !hasBracket(lines[size_t(i)]))
             ++i;
         if (i >= n)
             break;
@@ -107,39 +125,37 @@ ReadResult parse(const QByteArray &bytes, const QString &fileName, const CardTab
             r.needsRewrite = true;
             break;
         }
-        const QString id = QString::fromUtf8(lines[i].mid(1));
+        const QString id = text(lines[size_t(i)].sliced(1));
         const int countLine = i + 1;
         qint32 count = 0;
-        if (!parseCount(lines[countLine], &count)) {
+        if (!parseCount(lines[size_t(countLine)], &count)) {
             r.ok = false;
             r.errorLine = countLine + 1;
-            QByteArray shown = lines[countLine].left(40);
+            const QByteArrayView shown = lines[size_t(countLine)].first(std::min<qsizetype>(40, lines[size_t(countLine)].size()));
             r.error = QStringLiteral("%1, line %2: the number of cards \"%3\" is not a whole number.")
                           .arg(fileName)
                           .arg(r.errorLine)
-                          .arg(QString::fromUtf8(shown));
+                          .arg(text(shown));
             return r;
         }
         i = countLine + 1;
         // The name line, unless the next record starts at once.
         QString name;
-        if (i < n && !lines[i].contains('[')) {
-            name = QString::fromUtf8(lines[i]);
+        if (i < n && !hasBracket(lines[size_t(i)])) {
+            name = text(lines[size_t(i)]);
             ++i;
         }
         // A value the user gave the card, when there is one.
         QString value;
         bool hasValue = false;
-        if (i < n && lines[i].startsWith(ValuePrefix) && !lines[i].contains('[')) {
-            value = QString::fromUtf8(lines[i].mid(int(qstrlen(ValuePrefix))));
+        if (i < n && lines[size_t(i)].startsWith(ValuePrefix) && !hasBracket(lines[size_t(i)])) {
+            value = text(lines[size_t(i)].sliced(qsizetype(qstrlen(ValuePrefix))));
             hasValue = true;
             ++i;
         }
         const int at = catalogue.firstWithId(id);
-        TKaart k;
-        if (at > 0) {
-            k = catalogue.at(at);
-        } else {
+        TKaart k = at > 0 ? catalogue.at(at) : TKaart();
+        if (at == 0) {
             k.Id = id;
             k.Name = name;
         }

@@ -45,9 +45,7 @@ bool LaadVerzameling(const QString &name, QString *error)
     status() = Status();
     CollectionFile::ReadResult r =
         CollectionFile::read(CollectionFile::pathOf(App().StartDir, name), c.Kaarten);
-    c.VerzamelKaart.reserve(int(r.entries.size()));
-    for (TKaart &k : r.entries)
-        c.VerzamelKaart.append(std::move(k));
+    c.VerzamelKaart.assign(std::move(r.entries));
     status().needsRewrite = r.needsRewrite;
     if (!r.ok)
         status().damage = r.error;
@@ -115,7 +113,10 @@ AddOutcome AddKaartToVerzameling(const TKaart &card, int *index, QString *error)
         }
         if (index)
             *index = found;
-        recount();
+        // One more copy: the sets stay as they were.
+        CardState &cs = Cards();
+        if (cs.TotaalKaartenInVerzameling < INT_MAX)
+            ++cs.TotaalKaartenInVerzameling;
         return AddOutcome::Raised;
     }
     TKaart k;
@@ -143,7 +144,10 @@ AddOutcome AddKaartToVerzameling(const TKaart &card, int *index, QString *error)
     }
     if (index)
         *index = t.count();
-    recount();
+    if (c.TotaalKaartenInVerzameling < INT_MAX)
+        ++c.TotaalKaartenInVerzameling;
+    if (!k.Edition.isEmpty() && !c.GeladenSets.contains(k.Edition))
+        c.GeladenSets << k.Edition;
     return AddOutcome::Appended;
 }
 
@@ -213,8 +217,12 @@ void recount()
     qint64 total = 0;
     QStringList sets;
     QSet<QString> seen;
+    const QString *last = nullptr;   // cards of one set mostly come together
     for (const TKaart &k : c.VerzamelKaart) {
         total += k.Count;
+        if (last && *last == k.Edition)
+            continue;
+        last = &k.Edition;
         if (!k.Edition.isEmpty() && !seen.contains(k.Edition)) {
             seen.insert(k.Edition);
             sets << k.Edition;

@@ -287,7 +287,7 @@ void TFormCollectie::writeRow(int row, const TKaart &k)
 
 void TFormCollectie::showCounters()
 {
-    CollectionStore::recount();
+    // The store keeps its counters current through every change.
     const CardState &c = Cards();
     LabelKaartenInVerzameling->setText(QString::number(c.TotaalKaartenInVerzameling));
     LabelDifferentCards2->setText(QString::number(c.AantalKaartenInVerzameling()) + QLatin1Char(')'));

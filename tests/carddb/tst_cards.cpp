@@ -130,6 +130,34 @@ void TestCards::indexFollowsChanges()
     t.set(1, card(QStringLiteral("9"), QStringLiteral("Z")));
     QCOMPARE(t.firstWithId(QStringLiteral("2")), 0);
     QCOMPARE(t.lastWithName(QStringLiteral("Z")), 1);
+
+    // The halves of a split card share an Id: the first stays found, and
+    // removing it leaves the other found at its new place. Names: last wins.
+    std::vector<TKaart> rows{card(QStringLiteral("5"), QStringLiteral("Fire")),
+                             card(QStringLiteral("7"), QStringLiteral("Elf")),
+                             card(QStringLiteral("7"), QStringLiteral("Ice")),
+                             card(QStringLiteral("8"), QStringLiteral("Elf"))};
+    t.assign(std::move(rows));
+    QCOMPARE(t.count(), 4);
+    QCOMPARE(t.firstWithId(QStringLiteral("7")), 2);
+    QCOMPARE(t.lastWithName(QStringLiteral("Elf")), 4);
+    QCOMPARE(t.firstWithId(QStringLiteral("1")), 0);
+    t.removeAt(2);
+    QCOMPARE(t.firstWithId(QStringLiteral("7")), 2);
+    QCOMPARE(t.at(2).Name, QStringLiteral("Ice"));
+    QCOMPARE(t.firstWithId(QStringLiteral("8")), 3);
+    QCOMPARE(t.lastWithName(QStringLiteral("Elf")), 3);
+    t.append(card(QStringLiteral("9"), QStringLiteral("Elf")));
+    QCOMPARE(t.lastWithName(QStringLiteral("Elf")), 4);
+    QCOMPARE(t.firstWithId(QStringLiteral("9")), 4);
+    // Many keys: the table grows past its first sizes and finds them all.
+    CardTable big;
+    for (int i = 1; i <= 3000; ++i)
+        big.append(card(QString::number(i % 1000), QStringLiteral("N%1").arg(i % 700)));
+    for (int i = 0; i < 1000; ++i)
+        QCOMPARE(big.firstWithId(QString::number(i)), i == 0 ? 1000 : i);
+    QCOMPARE(big.lastWithName(QStringLiteral("N1")), 2801);
+    QCOMPARE(big.firstWithId(QStringLiteral("1000")), 0);
 }
 
 void TestCards::safeIds_data()
