@@ -1,12 +1,13 @@
 #include "collections/collectionexport.h"
 
+#include "app/safewrite.h"
+
 #include "collections/collectionfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
@@ -77,17 +78,10 @@ bool writeCsv(const QString &path, const CardTable &entries, QString *error)
 {
     if (refuseCollectionFile(path, error))
         return false;
-    QSaveFile f(path);
-    const QByteArray bytes = toCsv(entries);
-    const QString shown = QFileInfo(path).fileName();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !CollectionFile::writeChecked(f, bytes, bytes.size()) || !f.commit()) {
-        if (error)
-            *error = CollectionFile::writeError(shown, f);
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    const SafeWrite::Result r = SafeWrite::replace(path, toCsv(entries));
+    if (!r && error)
+        *error = r.message;
+    return r.ok;
 }
 
 bool writeXlsx(const QString &path, const CardTable &entries, QString *error)

@@ -1,10 +1,10 @@
 #include "collections/collectionfile.h"
 
+#include "app/safewrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <cstring>
 
@@ -72,21 +72,6 @@ QString text(QByteArrayView v)
 }
 
 } // namespace
-
-bool writeChecked(QFileDevice &f, const QByteArray &bytes, qint64 expectedSize)
-{
-    // A short write (a full disk, a size limit) can leave Qt's buffered
-    // writing without an error, so the file's real size is checked too.
-    return f.write(bytes) == bytes.size() && f.flush() && f.size() == expectedSize;
-}
-
-QString writeError(const QString &fileName, const QFileDevice &f)
-{
-    QString why = f.errorString();
-    if (f.error() == QFileDevice::NoError || why.isEmpty() || why == QLatin1String("Unknown error"))
-        why = QStringLiteral("not everything could be written (is the disk full?)");
-    return QStringLiteral("%1 cannot be written: %2").arg(fileName, why);
-}
 
 ReadResult parse(const QByteArray &bytes, const QString &fileName, const CardTable &catalogue)
 {
@@ -227,25 +212,10 @@ QByteArray newFileBytes()
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    const QString shown = QFileInfo(path).fileName();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = writeError(shown, f);
-        return false;
-    }
-    if (!writeChecked(f, bytes, bytes.size())) {
-        if (error)
-            *error = writeError(shown, f);
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = writeError(shown, f);
-        return false;
-    }
-    return true;
+    const SafeWrite::Result r = SafeWrite::replace(path, bytes);
+    if (!r && error)
+        *error = r.message;
+    return r.ok;
 }
 
 bool appendRecord(const QString &path, const TKaart &card, QString *error)
@@ -259,14 +229,14 @@ bool appendRecord(const QString &path, const TKaart &card, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
-            *error = writeError(shown, f);
+            *error = SafeWrite::messageFor(shown, SafeWrite::reasonOf(f));
         return false;
     }
     const qint64 before = f.size();
-    const QByteArray rec = recordBytes(card.Id, card.Count, card.Name, nullptr);
-    if (!writeChecked(f, rec, before + rec.size())) {
+    const QString why = SafeWrite::writeChecked(f, recordBytes(card.Id, card.Count, card.Name, nullptr), before);
+    if (!why.isEmpty()) {
         if (error)
-            *error = writeError(shown, f);
+            *error = SafeWrite::messageFor(shown, why);
         // Cut off whatever part of the record reached the file.
         f.close();
         QFile::resize(path, before);
@@ -294,17 +264,9 @@ bool createWithContent(const QString &path, const QByteArray &bytes, QString *er
         return fail(QStringLiteral("%1 exists already.").arg(QFileInfo(path).fileName()));
     // Written whole under a temporary name, then given its name; the rename
     // never replaces a file that appeared meanwhile.
-    QTemporaryFile tmp(dir + QStringLiteral("/.vt-new-XXXXXX"));
-    if (!tmp.open())
-        return fail(tmp.errorString());
-    if (!writeChecked(tmp, bytes, bytes.size()))
-        return fail(writeError(QFileInfo(path).fileName(), tmp));
-    tmp.close();
-    if (!tmp.rename(path))
-        return fail(tmp.errorString());
-    tmp.setAutoRemove(false);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                    | QFileDevice::ReadOther);
+    const SafeWrite::Result r = SafeWrite::create(path, bytes);
+    if (!r)
+        return fail(r.message);
     return true;
 }
 

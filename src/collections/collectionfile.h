@@ -13,7 +13,6 @@
 #include "carddb/card.h"
 
 #include <QByteArray>
-#include <QFileDevice>
 #include <QString>
 #include <vector>
 
@@ -83,10 +82,5 @@ bool createWithContent(const QString &path, const QByteArray &bytes, QString *er
 // Renames a collection file; refuses when the new file exists. On failure
 // the old file stays where it was.
 bool renameFile(const QString &from, const QString &to, QString *error);
-
-// Writes `bytes` to an open file and checks that the file then has
-// `expectedSize` bytes; and the message for a failed write.
-bool writeChecked(QFileDevice &f, const QByteArray &bytes, qint64 expectedSize);
-QString writeError(const QString &fileName, const QFileDevice &f);
 
 } // namespace CollectionFile

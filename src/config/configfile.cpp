@@ -1,8 +1,9 @@
 #include "config/configfile.h"
 
+#include "app/safewrite.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace ConfigFile {
@@ -148,18 +149,7 @@ QByteArray format(const Settings &s)
 
 QString write(const QString &path, const Settings &s)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    const QByteArray bytes = format(s);
-    if (f.write(bytes) != bytes.size()) {
-        const QString e = f.errorString();
-        f.cancelWriting();
-        return e;
-    }
-    if (!f.commit())
-        return f.errorString();
-    return QString();
+    return SafeWrite::replace(path, format(s)).reason;
 }
 
 namespace {

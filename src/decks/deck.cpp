@@ -1,10 +1,10 @@
 #include "decks/deck.h"
 
+#include "app/safewrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 namespace DeckGroups {
 
@@ -322,38 +322,12 @@ QString copyName(const QString &startDir, const QString &n)
 
 namespace DeckFiles {
 
-namespace {
-qint64 g_failAfter = -1;
-
-// Writes `bytes` to `f`; with the test seam set, stops part-way and fails.
-bool writeBytes(QIODevice &f, const QByteArray &bytes)
-{
-    if (g_failAfter >= 0 && bytes.size() > g_failAfter) {
-        f.write(bytes.constData(), g_failAfter);
-        return false;
-    }
-    return f.write(bytes) == bytes.size();
-}
-} // namespace
-
-void setFailAfterBytes(qint64 bytes) { g_failAfter = bytes; }
-
 bool writeAll(const QString &to, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(to);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(to, f.errorString());
-        return false;
-    }
-    if (!writeBytes(f, bytes) || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2")
-                         .arg(to, f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("write failed"));
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    const SafeWrite::Result r = SafeWrite::replace(to, bytes, to);
+    if (!r && error)
+        *error = r.message;
+    return r.ok;
 }
 
 bool copy(const QString &from, const QString &to, QString *error)
@@ -375,28 +349,12 @@ bool copy(const QString &from, const QString &to, QString *error)
 
 bool create(const QString &to, const QByteArray &bytes, QString *error)
 {
-    const QFileInfo target(to);
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be created: %2").arg(to, why);
-        return false;
-    };
-    if (target.exists())
-        return fail(QStringLiteral("a file of that name exists"));
     // Written beside the target first, then renamed: the rename never
     // replaces an existing file, and a half-written file never appears.
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.newdeck-XXXXXX"));
-    if (!tmp.open())
-        return fail(tmp.errorString());
-    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                       | QFileDevice::ReadOther);
-    if (!writeBytes(tmp, bytes) || !tmp.flush())
-        return fail(QStringLiteral("write failed"));
-    tmp.close();
-    if (!QFile::rename(tmp.fileName(), to))
-        return fail(QStringLiteral("the file could not be put in place"));
-    tmp.setAutoRemove(false);
-    return true;
+    const SafeWrite::Result r = SafeWrite::create(to, bytes, to);
+    if (!r && error)
+        *error = QStringLiteral("%1 cannot be created: %2").arg(to, r.reason);
+    return r.ok;
 }
 
 } // namespace DeckFiles

@@ -147,7 +147,4 @@ bool copy(const QString &from, const QString &to, QString *error = nullptr);
 bool writeAll(const QString &to, const QByteArray &bytes, QString *error = nullptr);
 // Creates a new deck file that must not exist yet (never replaces a file).
 bool create(const QString &to, const QByteArray &bytes, QString *error = nullptr);
-// Test seam: every later write stops after `bytes` bytes and fails, as on a
-// full disk (a negative value ends this).
-void setFailAfterBytes(qint64 bytes);
 } // namespace DeckFiles

@@ -1,12 +1,13 @@
 #include "themes/themearchive.h"
 
+#include "app/safewrite.h"
+
 #include "themes/theme.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -95,20 +96,10 @@ QStringList readList(const QString &path, bool safeOnly)
 
 QString writeList(const QString &path, const QStringList &names)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
     QByteArray data;
     for (const QString &n : names)
         data += n.toUtf8() + '\n';
-    if (out.write(data) != data.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return QStringLiteral("%1 cannot be written: %2").arg(path, why);
-    }
-    if (!out.commit())
-        return QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
-    return QString();
+    return SafeWrite::replace(path, data, path).message;
 }
 
 QString writeZip(const QString &path, const QList<Entry> &entries)
@@ -242,9 +233,14 @@ QString install(const QString &zipPath, const QString &themeRoot, const QString 
             return QStringLiteral("the theme archive is damaged (%1)").arg(entry);
         if (tooLarge)
             return QStringLiteral("the theme archive is refused: \"%1\" is too large").arg(entry);
+        // Checked as every other write: a picture cut short by a full disk
+        // can still decode as a picture.
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
-            return QStringLiteral("%1 cannot be written").arg(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return SafeWrite::messageFor(target, SafeWrite::reasonOf(out));
+        const QString why = SafeWrite::writeChecked(out, data, 0);
+        if (!why.isEmpty())
+            return SafeWrite::messageFor(target, why);
     }
 
     // All ten pictures must be there and readable.

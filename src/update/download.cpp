@@ -1,12 +1,13 @@
 #include "update/download.h"
 
+#include "app/safewrite.h"
+
 #include "buildsettings.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 namespace Download {
 
@@ -30,9 +31,9 @@ Result get(const QString &url, const QString &fileName)
         r.error = QStringLiteral("not an http address: %1").arg(url);
         return r;
     }
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
-        r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
+    SafeWrite::File out(fileName, fileName);
+    if (!out.open()) {
+        r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.result().reason);
         return r;
     }
 
@@ -46,7 +47,7 @@ Result get(const QString &url, const QString &fileName)
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         const QByteArray chunk = reply->readAll();
         r.bytes += chunk.size();
-        if (out.write(chunk) != chunk.size())
+        if (!out.write(chunk))
             writeFailed = true;
     });
     QEventLoop loop;
@@ -55,7 +56,7 @@ Result get(const QString &url, const QString &fileName)
         loop.exec();
     const QByteArray rest = reply->readAll();
     r.bytes += rest.size();
-    if (out.write(rest) != rest.size())
+    if (!rest.isEmpty() && !out.write(rest))
         writeFailed = true;
 
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -69,15 +70,15 @@ Result get(const QString &url, const QString &fileName)
     else if (announced > 0 && announced != r.bytes)
         r.error = QStringLiteral("answer cut short");
     else if (writeFailed)
-        r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
+        r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.result().reason);
     reply->deleteLater();
 
     if (!r.error.isEmpty()) {
-        out.cancelWriting();
+        out.cancel();
         return r;
     }
     if (!out.commit()) {
-        r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
+        r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.result().reason);
         return r;
     }
     r.ok = true;

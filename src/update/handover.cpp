@@ -1,10 +1,11 @@
 #include "update/handover.h"
 
+#include "app/safewrite.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -78,9 +79,9 @@ QString start(const QString &tempDir, qint64 pid, const QString &program, const 
               const QString &version)
 {
     const QString script = tempDir + QLatin1Char('/') + ScriptName;
-    QSaveFile out(script);
-    if (!out.open(QIODevice::WriteOnly) || out.write(scriptText().toUtf8()) < 0 || !out.commit())
-        return QStringLiteral("%1 cannot be written: %2").arg(script, out.errorString());
+    const SafeWrite::Result w = SafeWrite::replace(script, scriptText().toUtf8(), script);
+    if (!w)
+        return w.message;
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     const QStringList args{script, QString::number(pid), QFileInfo(program).absoluteFilePath(),

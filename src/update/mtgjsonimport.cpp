@@ -1,5 +1,7 @@
 #include "update/mtgjsonimport.h"
 
+#include "app/safewrite.h"
+
 #include "carddb/setfilewriter.h"
 #include "carddb/setlist.h"
 #include "update/mtgjsonsets.h"
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
@@ -399,7 +400,7 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
         return fail(QStringLiteral("Cannot create the folder %1. No set file was written.").arg(dir));
 
     // Every file is written whole before any replaces its old version.
-    std::vector<std::unique_ptr<QSaveFile>> files;
+    std::vector<std::unique_ptr<SafeWrite::File>> files;
     QStringList names;
     int cards = 0;
     int altered = 0;
@@ -414,12 +415,11 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
             continue;
         }
         const QByteArray bytes = SetFileWriter::setFile(display, rows[size_t(i)], &altered);
-        auto f = std::make_unique<QSaveFile>(dir + QLatin1Char('/') + SetList::fileForms().at(i) + QStringLiteral(".xml"));
-        if (!f->open(QIODevice::WriteOnly) || f->write(bytes) != bytes.size()) {
-            const QString why = f->errorString();
+        auto f = std::make_unique<SafeWrite::File>(dir + QLatin1Char('/') + SetList::fileForms().at(i) + QStringLiteral(".xml"));
+        if (!f->open() || !f->write(bytes)) {
             for (auto &g : files)
-                g->cancelWriting();
-            return fail(QStringLiteral("Cannot write %1: %2. No set file was replaced.").arg(f->fileName(), why));
+                g->cancel();
+            return fail(QStringLiteral("Cannot write %1: %2. No set file was replaced.").arg(f->path(), f->result().reason));
         }
         cards += int(rows[size_t(i)].size());
         names << display;
@@ -434,7 +434,7 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     QStringList failed;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i]->commit()) {
-            failed << QFileInfo(files[i]->fileName()).fileName();
+            failed << QFileInfo(files[i]->path()).fileName();
             names[qsizetype(i)].clear();
         }
     }

@@ -1,5 +1,7 @@
 #include "update/servertree.h"
 
+#include "app/safewrite.h"
+
 #include "themes/themearchive.h"
 #include "themes/theme.h"
 #include "update/handover.h"
@@ -8,7 +10,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ServerTree {
 
@@ -17,12 +18,10 @@ namespace {
 bool writeFile(const QString &path, const QByteArray &data, Result &r)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        r.problems << QStringLiteral("%1 cannot be written: %2").arg(path, out.errorString());
-        return false;
-    }
-    return true;
+    const SafeWrite::Result w = SafeWrite::replace(path, data, path);
+    if (!w)
+        r.problems << w.message;
+    return w.ok;
 }
 
 bool copyFile(const QString &from, const QString &to, Result &r)

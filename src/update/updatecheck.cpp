@@ -1,11 +1,12 @@
 #include "update/updatecheck.h"
 
+#include "app/safewrite.h"
+
 #include "carddb/card.h"
 #include "carddb/setfile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace UpdateCheck {
 
@@ -151,17 +152,7 @@ QString installSetFile(const QString &downloaded, const QString &target)
         anyId = anyId || !k.Id.isEmpty();
     if (cards == 0 || !anyId)
         return QStringLiteral("%1 is not a card set file").arg(QFileInfo(target).fileName());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 cannot be written: %2").arg(target, out.errorString());
-    if (out.write(data) != data.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return QStringLiteral("%1 cannot be written: %2").arg(target, why);
-    }
-    if (!out.commit())
-        return QStringLiteral("%1 cannot be written: %2").arg(target, out.errorString());
-    return QString();
+    return SafeWrite::replace(target, data, target).message;
 }
 
 } // namespace UpdateCheck

@@ -2,6 +2,7 @@
 // user and supplied decks, rewriting, the in-memory changes, unknown card
 // names, damaged files that must never be rewritten, safe writes and names.
 
+#include "app/safewrite.h"
 #include "decks/deck.h"
 
 #include <QFile>
@@ -327,10 +328,10 @@ void TestDeckFile::failedWriteKeepsTheOldFile()
     Deck d;
     QVERIFY(d.read(path, DeckGroup::User, cat));
     d.addCopy(Deck::Main, QStringLiteral("Forest"), cat);
-    DeckFiles::setFailAfterBytes(40);   // the disk fills half-way through the deck
+    SafeWrite::setFailAfterBytes(40);   // the disk fills half-way through the deck
     QString error;
     const bool written = d.write(&error);
-    DeckFiles::setFailAfterBytes(-1);
+    SafeWrite::setFailAfterBytes(-1);
     QVERIFY(!written);
     QVERIFY(error.contains(QStringLiteral("d.dec")));
     QCOMPARE(readFile(path), text);

@@ -3,6 +3,7 @@
 // placing cards from the database menu, export and import, and the refusals
 // that keep deck files whole.
 
+#include "app/safewrite.h"
 #include "analysis/formcheckdeck.h"
 #include "app/form1.h"
 #include "app/formmessages.h"
@@ -147,7 +148,7 @@ void TestDecksWindow::init()
 
 void TestDecksWindow::cleanup()
 {
-    DeckFiles::setFailAfterBytes(-1);
+    SafeWrite::setFailAfterBytes(-1);
     delete m_app;
     m_app = nullptr;
     delete m_root;
@@ -441,9 +442,9 @@ void TestDecksWindow::failedWriteChangesNothing()
 {
     choose(DeckGroup::User, QStringLiteral("Burn"));
     FormDecks->StringGridDeck->setRow(1);
-    DeckFiles::setFailAfterBytes(30);
+    SafeWrite::setFailAfterBytes(30);
     FormDecks->MenuItemRemove1->trigger();
-    DeckFiles::setFailAfterBytes(-1);
+    SafeWrite::setFailAfterBytes(-1);
     QCOMPARE(read("Decks/Added/Burn.dec"), Burn);
     QCOMPARE(rows(FormDecks->StringGridDeck), QStringLiteral("3 Sample Bolt|1 Sample Elf|2 Card Not Printed"));
     QCOMPARE(FormDecks->LabelCardsInDeck2->text(), QStringLiteral("6"));

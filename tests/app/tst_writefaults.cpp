@@ -1,0 +1,432 @@
+// Every writer of a stored file under faults: a device that fails half-way,
+// a full disk (the file size limit), and a process killed between writing
+// the new file and renaming it over the old one. In each case the old file
+// stays whole, nothing else appears beside it, and the failure is reported
+// with the file's name.
+
+#include "app/appstate.h"
+#include "app/form1.h"
+#include "app/forms.h"
+#include "app/formwarning.h"
+#include "app/safewrite.h"
+#include "carddb/card.h"
+#include "carddb/setlist.h"
+#include "collections/collectionfile.h"
+#include "config/configfile.h"
+#include "decks/deck.h"
+#include "support/appfixture.h"
+#include "support/faultinjection.h"
+#include "themes/formlaadthema.h"
+#include "themes/themearchive.h"
+#include "update/mtgjsonimport.h"
+#include "update/updatecheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+enum class Writer {
+    CollectionRewrite,
+    CollectionAppend,
+    CollectionNew,
+    DeckRewrite,
+    DeckNew,
+    Settings,
+    ThemeList,
+    SetFileFromUpdate,
+    SetFileFromImport,
+};
+
+enum class Fault { DeviceFails, DiskFull, Killed };
+
+// One writer set up in a folder: the file it changes, that file's bytes
+// before (empty and absent for writers that create a file), the size at
+// which the fault strikes, and the write itself, returning its error text.
+struct Case {
+    QString file;
+    QByteArray old;
+    bool exists = true;
+    // The settings writer gives only the reason: its caller names the file
+    // (the settings window rows show that).
+    bool namesFile = true;
+    qint64 faultAt = 40;
+    std::function<QString()> write;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+}
+
+CardTable catalogue()
+{
+    CardTable t;
+    for (const char *name : {"Sample Bolt", "Sample Elf", "Sample Golem", "Sample Knight"}) {
+        TKaart k;
+        k.Id = QString::number(t.count() + 1);
+        k.Name = QString::fromLatin1(name);
+        t.append(k);
+    }
+    return t;
+}
+
+QByteArray someRecords()
+{
+    QByteArray b("VellumTrove\n#Fileversion 0.02\n");
+    for (int i = 1; i <= 20; ++i)
+        b += CollectionFile::recordBytes(QString::number(i), i, QStringLiteral("Sample Card %1").arg(i), nullptr);
+    return b;
+}
+
+QByteArray setFileOf(const QStringList &names)
+{
+    QByteArray b("<cards>\n");
+    int id = 100;
+    for (const QString &n : names)
+        b += TestDataRoot::cardBlock({QString::number(++id), n, "{R}", "Instant", "", "", "Limited Edition Alpha",
+                                      "Common", "Sample text.", "Ann Ash", "0.10"});
+    return b + "</cards>\n";
+}
+
+Case prepare(Writer w, const QString &dir)
+{
+    Case c;
+    switch (w) {
+    case Writer::CollectionRewrite:
+        c.file = dir + QStringLiteral("/Collections/Binder.mgc");
+        c.old = "VellumTrove\n#Fileversion 0.02\n\n[1\n4\nSample Bolt\n";
+        c.write = [f = c.file] {
+            QString error;
+            CollectionFile::writeWhole(f, someRecords(), &error);
+            return error;
+        };
+        break;
+    case Writer::CollectionAppend:
+        c.file = dir + QStringLiteral("/Collections/Binder.mgc");
+        c.old = "VellumTrove\n#Fileversion 0.02\n\n[1\n4\nSample Bolt\n";
+        c.faultAt = c.old.size() + 5;   // part of the new record reaches the file
+        c.write = [f = c.file] {
+            TKaart k;
+            k.Id = QStringLiteral("2");
+            k.Name = QStringLiteral("Sample Elf");
+            k.Count = 1;
+            QString error;
+            CollectionFile::appendRecord(f, k, &error);
+            return error;
+        };
+        break;
+    case Writer::CollectionNew:
+        c.file = dir + QStringLiteral("/Collections/Fresh.mgc");
+        c.exists = false;
+        c.write = [f = c.file] {
+            QString error;
+            CollectionFile::createWithContent(f, someRecords(), &error);
+            return error;
+        };
+        break;
+    case Writer::DeckRewrite:
+        c.file = dir + QStringLiteral("/Decks/Added/Burn.dec");
+        c.old = "VellumTrove Deck\n#Fileversion 0.02\n4;Sample Bolt\n2;Sample Elf\n";
+        c.write = [f = c.file] {
+            const CardTable cat = catalogue();
+            Deck d;
+            if (!d.read(f, DeckGroup::User, cat))
+                return QStringLiteral("<not read>");
+            d.addCopy(Deck::Main, QStringLiteral("Sample Golem"), cat);
+            d.addCopy(Deck::Main, QStringLiteral("Sample Knight"), cat);
+            QString error;
+            d.write(&error);
+            return error;
+        };
+        break;
+    case Writer::DeckNew:
+        c.file = dir + QStringLiteral("/Decks/Added/Fresh.dec");
+        c.exists = false;
+        c.write = [f = c.file] {
+            QString error;
+            DeckFiles::create(f, "#VellumTrove Deck\n#NAME: Fresh\n4;Sample Bolt\n2;Sample Elf\n", &error);
+            return error;
+        };
+        break;
+    case Writer::Settings:
+        c.file = dir + QStringLiteral("/config/Vellum Trove.cfg");
+        c.old = "settings as the last run left them\n";
+        c.namesFile = false;
+        c.write = [f = c.file] { return ConfigFile::write(f, ConfigFile::Settings()); };
+        break;
+    case Writer::ThemeList:
+        c.file = dir + QStringLiteral("/Theme/themes");
+        c.old = "Black\nSky\n";
+        c.write = [f = c.file] {
+            return ThemeArchive::writeList(f, {"Black", "Sky", "Deep Ocean", "Forest Green", "Autumn Leaves"});
+        };
+        break;
+    case Writer::SetFileFromUpdate: {
+        c.file = dir + QStringLiteral("/MagicDB/Limited_Edition_Alpha.xml");
+        c.old = setFileOf({"Old Card"});
+        const QString downloaded = dir + QStringLiteral("/temp/Limited_Edition_Alpha.xml");
+        put(downloaded, setFileOf({"New Card", "Another New Card"}));
+        c.write = [f = c.file, downloaded] { return UpdateCheck::installSetFile(downloaded, f); };
+        break;
+    }
+    case Writer::SetFileFromImport: {
+        c.file = dir + QStringLiteral("/MagicDB/Limited_Edition_Alpha.xml");
+        c.old = setFileOf({"Old Card"});
+        const QString json = dir + QStringLiteral("/temp/AllPrintings.json");
+        put(json, "{\"meta\": {\"version\": \"5.2.2\"}, \"data\": {\"LEA\": {\"code\": \"LEA\", "
+                  "\"name\": \"Limited Edition Alpha\", \"type\": \"core\", \"cards\": [{\"name\": \"New Card\", "
+                  "\"type\": \"Instant\", \"rarity\": \"common\", \"manaCost\": \"{R}\", \"text\": \"Sample text.\", "
+                  "\"identifiers\": {\"multiverseId\": \"101\"}}], \"tokens\": []}}}");
+        c.faultAt = 60;
+        c.write = [root = dir, json] {
+            const MtgJson::Report r = MtgJson::importFiles({json}, root);
+            return r.ok ? QString() : r.error;
+        };
+        break;
+    }
+    }
+    if (c.exists)
+        put(c.file, c.old);
+    else
+        QDir().mkpath(QFileInfo(c.file).absolutePath());
+    return c;
+}
+
+QStringList listing(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// What a user does in the program that makes it write a file.
+enum class Action { SaveSettings, SaveCollection, AddCardToCollection, RemoveTheme };
+
+Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Action)
+
+class TestWriteFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void oldFileSurvives_data();
+    void oldFileSurvives();
+    void writersWorkWithoutFaults_data();
+    void writersWorkWithoutFaults();
+    void userIsTold_data();
+    void userIsTold();
+};
+
+void TestWriteFaults::cleanup()
+{
+    SafeWrite::setFailAfterBytes(-1);
+    SafeWrite::setBeforeRename({});
+}
+
+namespace {
+const QList<QPair<const char *, Writer>> &writers()
+{
+    static const QList<QPair<const char *, Writer>> all = {
+        {"collection rewrite", Writer::CollectionRewrite},
+        {"collection append", Writer::CollectionAppend},
+        {"new collection", Writer::CollectionNew},
+        {"deck rewrite", Writer::DeckRewrite},
+        {"new deck", Writer::DeckNew},
+        {"settings file", Writer::Settings},
+        {"installed-themes list", Writer::ThemeList},
+        {"set file from an update", Writer::SetFileFromUpdate},
+        {"set file from an import", Writer::SetFileFromImport},
+    };
+    return all;
+}
+
+void addWriterRows(const QList<Fault> &faults)
+{
+    for (Fault f : faults) {
+        const char *fault = f == Fault::DeviceFails ? "device fails" : f == Fault::DiskFull ? "disk full" : "killed";
+        for (const auto &w : writers()) {
+            // Appending has no rename to be killed before.
+            if (f == Fault::Killed && w.second == Writer::CollectionAppend)
+                continue;
+            QTest::addRow("%s, %s", w.first, fault) << w.second << f;
+        }
+    }
+}
+} // namespace
+
+void TestWriteFaults::oldFileSurvives_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<Fault>("fault");
+    addWriterRows({Fault::DeviceFails, Fault::DiskFull, Fault::Killed});
+}
+
+void TestWriteFaults::oldFileSurvives()
+{
+    QFETCH(Writer, writer);
+    QFETCH(Fault, fault);
+    QTemporaryDir dir;
+    const Case c = prepare(writer, dir.path());
+    const QString folder = QFileInfo(c.file).absolutePath();
+    const QStringList before = listing(folder);
+
+    QString error;
+    switch (fault) {
+    case Fault::DeviceFails:
+        SafeWrite::setFailAfterBytes(c.faultAt);
+        error = c.write();
+        SafeWrite::setFailAfterBytes(-1);
+        break;
+    case Fault::DiskFull:
+        Faults::withDiskFullAt(c.faultAt, [&] { error = c.write(); });
+        break;
+    case Fault::Killed:
+        QVERIFY2(Faults::killedBeforeRename([&] { c.write(); }), "the write never reached its rename");
+        break;
+    }
+
+    if (c.exists)
+        QCOMPARE(readAll(c.file), c.old);
+    else
+        QVERIFY(!QFileInfo::exists(c.file));
+    // No half-written or temporary file beside it either.
+    QCOMPARE(listing(folder), before);
+    if (fault != Fault::Killed) {
+        QVERIFY2(!error.isEmpty(), "the failure was not reported");
+        if (c.namesFile)
+            QVERIFY2(error.contains(QFileInfo(c.file).fileName()), qPrintable(error));
+        if (fault == Fault::DiskFull)
+            QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
+    }
+}
+
+// The same writers, unhindered, replace or create their file: the faults
+// above are what kept the old bytes, not a writer that never writes.
+void TestWriteFaults::writersWorkWithoutFaults_data()
+{
+    QTest::addColumn<Writer>("writer");
+    for (const auto &w : writers())
+        QTest::newRow(w.first) << w.second;
+}
+
+void TestWriteFaults::writersWorkWithoutFaults()
+{
+    QFETCH(Writer, writer);
+    QTemporaryDir dir;
+    const Case c = prepare(writer, dir.path());
+    const QString folder = QFileInfo(c.file).absolutePath();
+    QStringList expected = listing(folder);
+    if (!c.exists)
+        expected << QFileInfo(c.file).fileName();
+    expected.sort();
+    const QString error = c.write();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(readAll(c.file) != c.old);
+    QVERIFY(readAll(c.file) != "<missing>");
+    // The new file took the old one's place; no temporary file stayed.
+    QStringList now = listing(folder);
+    now.sort();
+    QCOMPARE(now, expected);
+}
+
+// The same faults met by the program's windows: the old file stays whole and
+// a message names the file.
+void TestWriteFaults::userIsTold_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    const QList<std::tuple<const char *, Action, QString, QString>> actions = {
+        {"settings", Action::SaveSettings, "config/vellumtrove.ini", "Your settings could not be saved"},
+        {"collection rewrite", Action::SaveCollection, "Collections/Binder.mgc", "The collection was not saved"},
+        {"card added to a collection", Action::AddCardToCollection, "Collections/Binder.mgc",
+         "The card was not added"},
+        {"installed-themes list", Action::RemoveTheme, "Theme/themes", "The list of installed themes was not saved"},
+    };
+    for (Fault f : {Fault::DeviceFails, Fault::DiskFull})
+        for (const auto &[name, action, file, title] : actions)
+            QTest::addRow("%s, %s", name, f == Fault::DiskFull ? "disk full" : "device fails")
+                << action << f << file << title;
+}
+
+void TestWriteFaults::userIsTold()
+{
+    QFETCH(Action, action);
+    QFETCH(Fault, fault);
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    TestDataRoot root;
+    root.addManaPictures();
+    const QString alpha = QStringLiteral("Limited Edition Alpha");
+    root.addSet(SetList::fileFormOf(alpha),
+                {{"1001", "Sample Elf", "{G}", "Creature - Elf", "1", "1", alpha, "Common", "", "Ann Ash", "0.10"},
+                 {"1002", "Sample Golem", "{3}", "Artifact Creature - Golem", "3", "3", alpha, "Uncommon", "",
+                  "Ann Ash", "0.20"}});
+    root.write(QStringLiteral("Collections/Binder.mgc"), "VellumTrove\n#Fileversion 0.02\n\n[1002\n1\nSample Golem\n");
+    root.addTheme(QStringLiteral("Sky"), 1);
+    AppFixture app(root);
+    App().ConfigDir = root.file(QStringLiteral("config"));
+    QDir().mkpath(App().ConfigDir);
+    root.write(QStringLiteral("config/vellumtrove.ini"), "settings as the last run left them\n");
+    QCOMPARE(App().GeladenVerzameling, QStringLiteral("Binder"));
+    const QByteArray old = readAll(root.file(file));
+    TFormWarning::shownMessages().clear();
+
+    auto act = [&] {
+        switch (action) {
+        case Action::SaveSettings:
+            Form1->SaveConfig();
+            break;
+        case Action::SaveCollection:
+            Form1->HerschrijfVerzameling();
+            break;
+        case Action::AddCardToCollection:
+            Form1->AddKaartToVerzameling(QStringLiteral("1001"));
+            break;
+        case Action::RemoveTheme: {
+            QListWidget *installed = FormLaadThema->ListBox1;
+            installed->clear();
+            installed->addItems({QStringLiteral("Black"), QStringLiteral("Sky")});
+            installed->setCurrentRow(1);
+            FormLaadThema->SB_WissenClick();
+            break;
+        }
+        }
+    };
+    const qint64 at = action == Action::AddCardToCollection ? old.size() + 5 : 3;
+    if (fault == Fault::DiskFull) {
+        Faults::withDiskFullAt(at, act);
+    } else {
+        SafeWrite::setFailAfterBytes(at);
+        act();
+        SafeWrite::setFailAfterBytes(-1);
+    }
+
+    QCOMPARE(readAll(root.file(file)), old);
+    const auto &shown = TFormWarning::shownMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, title);
+    QVERIFY2(shown[0].text.contains(QFileInfo(file).fileName()), qPrintable(shown[0].text));
+    if (fault == Fault::DiskFull)
+        QVERIFY2(shown[0].text.contains(QStringLiteral("the disk is full")), qPrintable(shown[0].text));
+}
+
+QTEST_MAIN(TestWriteFaults)
+#include "tst_writefaults.moc"

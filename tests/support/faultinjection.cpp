@@ -1,0 +1,47 @@
+#include "faultinjection.h"
+
+#include "app/safewrite.h"
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Faults {
+
+void withDiskFullAt(qint64 limitBytes, const std::function<void()> &write)
+{
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous);
+    struct rlimit limited = old;
+    limited.rlim_cur = rlim_t(limitBytes);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    write();
+    setrlimit(RLIMIT_FSIZE, &old);
+    sigaction(SIGXFSZ, &previous, nullptr);
+}
+
+bool killedBeforeRename(const std::function<void()> &write)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        SafeWrite::setBeforeRename([](const QString &) { raise(SIGKILL); });
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    pid_t got;
+    do
+        got = waitpid(child, &status, 0);
+    while (got < 0 && errno == EINTR);
+    return got == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+} // namespace Faults

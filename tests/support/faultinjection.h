@@ -1,0 +1,23 @@
+#pragma once
+// Faults for the writer tests, without root: a full disk (the process's file
+// size limit) and a process killed between writing a file and renaming it.
+
+#include <QString>
+
+#include <functional>
+
+namespace Faults {
+
+// Runs `write` with the file size limit at `limitBytes` and SIGXFSZ ignored,
+// so that writes past the limit fail with EFBIG as they would on a full
+// disk; the limit and the signal's handling are restored afterwards.
+// `write` must not print: the test's own output is a file too.
+void withDiskFullAt(qint64 limitBytes, const std::function<void()> &write);
+
+// Runs `write` in a child process that is killed (SIGKILL) at the moment the
+// written temporary file would take its name. Returns true when the child
+// died that way; false when it ended otherwise (the write failed or never
+// got to the rename).
+bool killedBeforeRename(const std::function<void()> &write);
+
+} // namespace Faults
