@@ -16,8 +16,10 @@
 #include "decks/deck.h"
 #include "support/appfixture.h"
 #include "support/faultinjection.h"
+#include "support/testserver.h"
 #include "themes/formlaadthema.h"
 #include "themes/themearchive.h"
+#include "update/download.h"
 #include "update/mtgjsonimport.h"
 #include "update/updatecheck.h"
 
@@ -41,6 +43,7 @@ enum class Writer {
     ThemeList,
     SetFileFromUpdate,
     SetFileFromImport,
+    Download,
 };
 
 enum class Fault { DeviceFails, DiskFull, Killed };
@@ -58,6 +61,9 @@ struct Case {
     qint64 faultAt = 40;
     std::function<QString()> write;
 };
+
+// Answers the downloads; null when this build has no test server.
+TestServer *g_server = nullptr;
 
 QByteArray readAll(const QString &path)
 {
@@ -199,6 +205,14 @@ Case prepare(Writer w, const QString &dir)
         };
         break;
     }
+    case Writer::Download: {
+        c.file = dir + QStringLiteral("/temp/Limited_Edition_Alpha.xml");
+        c.old = setFileOf({"Old Card"});
+        const QString target = QStringLiteral("/update/vellumtrove/MagicDB/Limited_Edition_Alpha.xml");
+        g_server->set(target, 200, setFileOf({"New Card", "Another New Card"}));
+        c.write = [f = c.file, url = g_server->base() + target] { return Download::get(url, f).error; };
+        break;
+    }
     }
     if (c.exists)
         put(c.file, c.old);
@@ -224,6 +238,8 @@ Q_DECLARE_METATYPE(Action)
 class TestWriteFaults : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void oldFileSurvives_data();
     void oldFileSurvives();
@@ -232,6 +248,21 @@ private slots:
     void userIsTold_data();
     void userIsTold();
 };
+
+void TestWriteFaults::initTestCase()
+{
+    g_server = new TestServer;
+    if (!g_server->start()) {
+        delete g_server;
+        g_server = nullptr;
+    }
+}
+
+void TestWriteFaults::cleanupTestCase()
+{
+    delete g_server;
+    g_server = nullptr;
+}
 
 void TestWriteFaults::cleanup()
 {
@@ -252,6 +283,7 @@ const QList<QPair<const char *, Writer>> &writers()
         {"installed-themes list", Writer::ThemeList},
         {"set file from an update", Writer::SetFileFromUpdate},
         {"set file from an import", Writer::SetFileFromImport},
+        {"download over an older copy", Writer::Download},
     };
     return all;
 }
@@ -261,8 +293,12 @@ void addWriterRows(const QList<Fault> &faults)
     for (Fault f : faults) {
         const char *fault = f == Fault::DeviceFails ? "device fails" : f == Fault::DiskFull ? "disk full" : "killed";
         for (const auto &w : writers()) {
-            // Appending has no rename to be killed before.
-            if (f == Fault::Killed && w.second == Writer::CollectionAppend)
+            // Appending has no rename to be killed before; a forked child
+            // has no network thread to download with (the download's file
+            // is committed by the same code as every other file here).
+            if (f == Fault::Killed && (w.second == Writer::CollectionAppend || w.second == Writer::Download))
+                continue;
+            if (w.second == Writer::Download && !g_server)
                 continue;
             QTest::addRow("%s, %s", w.first, fault) << w.second << f;
         }
@@ -322,7 +358,8 @@ void TestWriteFaults::writersWorkWithoutFaults_data()
 {
     QTest::addColumn<Writer>("writer");
     for (const auto &w : writers())
-        QTest::newRow(w.first) << w.second;
+        if (w.second != Writer::Download || g_server)
+            QTest::newRow(w.first) << w.second;
 }
 
 void TestWriteFaults::writersWorkWithoutFaults()

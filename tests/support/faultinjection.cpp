@@ -2,6 +2,9 @@
 
 #include "app/safewrite.h"
 
+#include <QEventLoop>
+#include <QSocketNotifier>
+
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
@@ -28,14 +31,32 @@ void withDiskFullAt(qint64 limitBytes, const std::function<void()> &write)
 
 bool killedBeforeRename(const std::function<void()> &write)
 {
-    const pid_t child = fork();
-    if (child < 0)
+    // The child holds the write end of a pipe until it ends; the parent
+    // waits for the pipe's end in its event loop, so that a server of the
+    // test running in this process keeps answering the child meanwhile.
+    int alive[2];
+    if (pipe(alive) != 0)
         return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(alive[0]);
+        close(alive[1]);
+        return false;
+    }
     if (child == 0) {
+        close(alive[0]);
         SafeWrite::setBeforeRename([](const QString &) { raise(SIGKILL); });
         write();
         _exit(0);
     }
+    close(alive[1]);
+    {
+        QEventLoop loop;
+        QSocketNotifier ended(alive[0], QSocketNotifier::Read);
+        QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    close(alive[0]);
     int status = 0;
     pid_t got;
     do
