@@ -66,6 +66,28 @@ private slots:
         root.reset();
     }
 
+    // The message and About windows ask the window manager for a close box
+    // only: no minimise or maximise hint, and a fixed size (min = max), which
+    // is what makes window managers drop the maximise button.
+    void messageAndAboutOfferOnlyAClosebox_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("message") << "FormWarning";
+        QTest::newRow("about") << "FormAbout";
+    }
+    void messageAndAboutOfferOnlyAClosebox()
+    {
+        QFETCH(QString, window);
+        QDialog *w = window == QLatin1String("FormAbout") ? static_cast<QDialog *>(FormAbout)
+                                                            : static_cast<QDialog *>(FormWarning);
+        const Qt::WindowFlags f = w->windowFlags();
+        QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(f.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!f.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!f.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+    }
+
     void startShowsDatabaseAndDetailsWithTheOtherIconsOnTheBar()
     {
         QVERIFY(Form1->isVisible());
