@@ -397,6 +397,22 @@ private slots:
         Form1->IcoondbClick();
         QVERIFY(!FormDB->isMinimized() && FormDB->isVisible());
 
+        // A framed window that shows again off the screen (a place left
+        // from another monitor, a frame the window manager put above it)
+        // comes back onto it, however it is shown.
+        const QRect area = FormDB->screen()->availableGeometry();
+        QTest::qWait(1600);   // past the checks that came with switching the mode
+        FormDB->hide();
+        FormDB->move(area.left() - 2000, area.top() - 500);
+        FormDB->show();
+        QTRY_VERIFY(area.contains(FormDB->frameGeometry().topLeft()));
+        FormDB->ReduceToIcon();
+        FormDB->setWindowState(Qt::WindowNoState);
+        FormDB->hide();
+        FormDB->move(area.right() + 100, area.bottom() + 100);
+        Form1->IcoondbClick();
+        QTRY_VERIFY(area.contains(FormDB->frameGeometry().bottomRight()));
+
         // With every window closed, dialog mode still opens the database window.
         for (TToolWindow *w : toolWindows())
             w->hide();
