@@ -210,15 +210,7 @@ void TForm1::ApplyWindowMode()
             anyOpen = anyOpen || !w->isHidden();
         if (!anyOpen)
             FormDB->show();
-        // A window manager adds its frames (title bars above the places the
-        // windows had) only once the windows are on the screen, a moment
-        // later: keep every frame on the screen as it comes.
-        for (int ms : {0, 150, 500, 1500})
-            QTimer::singleShot(ms, this, [order] {
-                if (FormPrefs->CB_UseDialog->isChecked())
-                    for (TToolWindow *w : order)
-                        w->keepFrameOnScreen();
-            });
+        // Each framed window keeps its frame on the screen as it shows.
     } else {
         setWindowState(Qt::WindowMaximized);
         show();

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QShowEvent>
+#include <QTimer>
 
 namespace {
 
@@ -392,6 +394,22 @@ void TToolWindow::keepFrameOnScreen()
     const int y = qMax(area.top(), qMin(f.top(), area.bottom() + 1 - f.height()));
     if (x != f.left() || y != f.top())
         move(x, y);   // places the frame
+}
+
+void TToolWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // A framed window (dialog mode) gets its title bar from the window
+    // manager a moment after it shows, above the place the window had: keep
+    // the whole frame on the screen as it comes, at every showing (the mode
+    // switched on, a window opened again, restored from its icon).
+    if (windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    for (int ms : {0, 150, 500, 1500})
+        QTimer::singleShot(ms, this, [this] {
+            if (!windowFlags().testFlag(Qt::FramelessWindowHint))
+                keepFrameOnScreen();
+        });
 }
 
 void TToolWindow::bringToFront()

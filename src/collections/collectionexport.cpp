@@ -108,6 +108,9 @@ bool writeXlsx(const QString &path, const CardTable &entries, QString *error)
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Collection");
     lxw_format *bold = workbook_add_format(wb);
     format_set_bold(bold);
+    // Values are money: always two decimals, as a user writes them.
+    lxw_format *money = workbook_add_format(wb);
+    format_set_num_format(money, "0.00");
 
     const QStringList titles = headers();
     std::vector<int> widths(size_t(titles.size()), 0);
@@ -135,7 +138,7 @@ bool writeXlsx(const QString &path, const CardTable &entries, QString *error)
                     number = !text.trimmed().isEmpty();
             }
             if (number)
-                worksheet_write_number(ws, row, lxw_col_t(c), c == 5 ? text.toDouble() : v, nullptr);
+                worksheet_write_number(ws, row, lxw_col_t(c), c == 5 ? text.toDouble() : v, c == 4 ? money : nullptr);
             else if (!text.isEmpty())
                 worksheet_write_string(ws, row, lxw_col_t(c), text.toUtf8().constData(), nullptr);
         }

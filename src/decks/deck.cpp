@@ -141,8 +141,8 @@ bool Deck::read(const QString &filePath, DeckGroup g, const CardTable &catalogue
         QByteArray raw = all.mid(pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        if (raw.endsWith('\r'))
-            raw.chop(1);   // decks written on other systems
+        while (raw.endsWith('\r'))
+            raw.chop(1);   // decks written on other systems; never part of a name
         if (lineNo <= 2)
             continue;      // the header is never interpreted
         QString line = QString::fromUtf8(raw);

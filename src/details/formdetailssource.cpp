@@ -9,10 +9,13 @@ bool DetailsWindowSource::show(const QString &name)
 {
     // A name the catalogue does not hold would leave the card shown before
     // in the window: report it as unknown instead of printing that card.
-    if (Cards().Kaarten.lastWithName(name) == 0)
+    const int entry = Cards().Kaarten.lastWithName(name);
+    if (entry == 0)
         return false;
-    Form1->GetKaartFromName(name);
-    Form1->ToonKaartDetails(Cards().Kaart.Id);
+    // The entry of that name itself: the halves of a split card share an Id,
+    // and a lookup by Id would show the first half for both.
+    Cards().LaadKaartAt(entry);
+    Form1->ToonKaartDetails(Cards().Kaart.Id, entry);
     ProcessMessages();
     return true;
 }

@@ -53,6 +53,7 @@ private slots:
     void cancelPrintsNothingAndRestoresWindows();
     void gridReportToPdf();
     void proxiesAtTrueSize();
+    void splitHalfPrintsItsOwnDetails();
 
 private:
     TestDataRoot *m_root = nullptr;
@@ -65,10 +66,13 @@ void TestDeckPrint::initTestCase()
     m_root->addManaPictures();
     m_root->addSet(QStringLiteral("Fourth_Edition"),
                    {card("101", "Sample Bolt", "{R}", "Instant"), card("102", "Sample Elf", "{G}", "Creature - Elf"),
-                    card("103", "Forest", "", "Basic Land - Forest")});
+                    card("103", "Forest", "", "Basic Land - Forest"),
+                    // The halves of a split card share one id.
+                    card("104", "Sample Fire", "{1}{R}", "Instant"), card("104", "Sample Ice", "{1}{U}", "Instant")});
     m_root->addPicture(QStringLiteral("Images/Cards/Card101.jpg"), 223, 310, Qt::red);
     m_root->addPicture(QStringLiteral("Images/Cards/Card102.jpg"), 223, 310, Qt::green);
     m_root->write(QStringLiteral("Decks/Added/Burn.dec"), Burn);
+    m_root->write(QStringLiteral("Decks/Added/Cold.dec"), "VellumTrove Deck\n#Fileversion 0.02\n2;Sample Ice\n");
     m_app = new AppFixture(*m_root);
     QTreeWidgetItem *node = FormDecks->deckNode(DeckGroup::User, QStringLiteral("Burn"));
     QVERIFY(node);
@@ -194,6 +198,24 @@ void TestDeckPrint::proxiesAtTrueSize()
         QVERIFY(qAbs(p.rect.width() - 63 * PrintCanvas::UnitsPerMm) < 0.01);
         QVERIFY(qAbs(p.rect.height() - 88 * PrintCanvas::UnitsPerMm) < 0.01);
     }
+}
+
+void TestDeckPrint::splitHalfPrintsItsOwnDetails()
+{
+    QTreeWidgetItem *cold = FormDecks->deckNode(DeckGroup::User, QStringLiteral("Cold"));
+    QVERIFY(cold);
+    FormDecks->TreeView1->setCurrentItem(cold);
+    FormCheckDeck->CB_UseArtwork->setChecked(false);
+    FormCheckDeck->CB_CardDetails->setChecked(true);
+    PrintJobs::setNextAnswers({true});
+    FormCheckDeck->BT_PrintClick();
+    QVERIFY(PrintJobs::lastJob().has_value());
+    QString all;
+    for (const PrintItem &i : ofKind(PrintJobs::lastJob()->items, PrintItem::Text))
+        all += i.text + QLatin1Char('\n');
+    QVERIFY2(all.contains(QStringLiteral("Sample text of Sample Ice.")), qPrintable(all));
+    QVERIFY(!all.contains(QStringLiteral("Sample text of Sample Fire.")));
+    FormDecks->TreeView1->setCurrentItem(FormDecks->deckNode(DeckGroup::User, QStringLiteral("Burn")));
 }
 
 QTEST_MAIN(TestDeckPrint)

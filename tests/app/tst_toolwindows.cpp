@@ -66,6 +66,28 @@ private slots:
         root.reset();
     }
 
+    // The message and About windows ask the window manager for a close box
+    // only: no minimise or maximise hint, and a fixed size (min = max), which
+    // is what makes window managers drop the maximise button.
+    void messageAndAboutOfferOnlyAClosebox_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("message") << "FormWarning";
+        QTest::newRow("about") << "FormAbout";
+    }
+    void messageAndAboutOfferOnlyAClosebox()
+    {
+        QFETCH(QString, window);
+        QDialog *w = window == QLatin1String("FormAbout") ? static_cast<QDialog *>(FormAbout)
+                                                            : static_cast<QDialog *>(FormWarning);
+        const Qt::WindowFlags f = w->windowFlags();
+        QVERIFY(f.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(f.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!f.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!f.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+    }
+
     void startShowsDatabaseAndDetailsWithTheOtherIconsOnTheBar()
     {
         QVERIFY(Form1->isVisible());
@@ -374,6 +396,22 @@ private slots:
         QVERIFY(!Form1->Icoondb->isHidden());
         Form1->IcoondbClick();
         QVERIFY(!FormDB->isMinimized() && FormDB->isVisible());
+
+        // A framed window that shows again off the screen (a place left
+        // from another monitor, a frame the window manager put above it)
+        // comes back onto it, however it is shown.
+        const QRect area = FormDB->screen()->availableGeometry();
+        QTest::qWait(1600);   // past the checks that came with switching the mode
+        FormDB->hide();
+        FormDB->move(area.left() - 2000, area.top() - 500);
+        FormDB->show();
+        QTRY_VERIFY(area.contains(FormDB->frameGeometry().topLeft()));
+        FormDB->ReduceToIcon();
+        FormDB->setWindowState(Qt::WindowNoState);
+        FormDB->hide();
+        FormDB->move(area.right() + 100, area.bottom() + 100);
+        Form1->IcoondbClick();
+        QTRY_VERIFY(area.contains(FormDB->frameGeometry().bottomRight()));
 
         // With every window closed, dialog mode still opens the database window.
         for (TToolWindow *w : toolWindows())

@@ -140,7 +140,7 @@ void TestCollectionExport::xlsxWorkbook()
     const QByteArray xml = unzip.readAllStandardOutput();
     QCOMPARE(unzip.exitCode(), 0);
     for (const char *s : {"count", "name", "set", "rarity", "value", "id", "Fire, Ice &amp; &lt;Co&gt;", "Sample Elf",
-                          "n/a", "<v>11</v>", "<v>77</v>", "<b/>", "<col "})
+                          "n/a", "<v>11</v>", "<v>77</v>", "<v>0.4</v>", "formatCode=\"0.00\"", "<b/>", "<col "})
         QVERIFY2(xml.contains(s), s);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
 }

@@ -94,15 +94,21 @@ void TestDeckFile::headerFormsReadAlikeAndRoundTrip_data()
     QTest::newRow("new deck") << QByteArray("#VellumTrove Deck\n#My Deck\n");
     QTest::newRow("import") << QByteArray("#VellumTrove Deck\n#NAME: My Deck\n");
     QTest::newRow("windows line ends") << QByteArray("VellumTrove Deck\r\n#Fileversion 0.02\r\n");
+    // Every carriage return at a line's end goes, not one per reading (or
+    // each rewrite would shed one more from the card names).
+    QTest::newRow("runs of carriage returns") << QByteArray("VellumTrove Deck\r\r\r\n#Fileversion 0.02\r\r\r\n");
 }
 
 void TestDeckFile::headerFormsReadAlikeAndRoundTrip()
 {
     QFETCH(QByteArray, header);
     QTemporaryDir dir;
-    QByteArray text = header + body;
-    if (header.contains('\r'))
-        text.replace("\n", "\r\n");
+    // The body's lines end as the header's first line does.
+    const qsizetype nl = header.indexOf('\n');
+    qsizetype from = nl;
+    while (from > 0 && header[from - 1] == '\r')
+        --from;
+    const QByteArray text = header + QByteArray(body).replace("\n", header.mid(from, nl - from + 1));
     const QString path = writeFile(dir, QStringLiteral("My Deck.dec"), text);
     const CardTable cat = catalogue();
     Deck d;
