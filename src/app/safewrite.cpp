@@ -5,6 +5,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace SafeWrite {
 
@@ -154,6 +155,10 @@ Result create(const QString &path, const QByteArray &bytes, const QString &shown
     const QString why = writeChecked(tmp, bytes, 0);
     if (!why.isEmpty())
         return failure(name, why);
+    // On the disk before it has its name, as QSaveFile does for a
+    // replaced file: a power cut must not leave an empty file named so.
+    if (::fsync(tmp.handle()) != 0)
+        return failure(name, qt_error_string(errno));
     beforeRename(path);
     tmp.close();
     if (!tmp.rename(path)) {

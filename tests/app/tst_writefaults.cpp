@@ -11,6 +11,7 @@
 #include "app/safewrite.h"
 #include "carddb/card.h"
 #include "carddb/setlist.h"
+#include "collections/collectionexport.h"
 #include "collections/collectionfile.h"
 #include "config/configfile.h"
 #include "decks/deck.h"
@@ -245,6 +246,8 @@ private slots:
     void oldFileSurvives();
     void writersWorkWithoutFaults_data();
     void writersWorkWithoutFaults();
+    void exportOverAnOlderExport_data();
+    void exportOverAnOlderExport();
     void userIsTold_data();
     void userIsTold();
 };
@@ -382,6 +385,42 @@ void TestWriteFaults::writersWorkWithoutFaults()
     QCOMPARE(now, expected);
 }
 
+// An export written over the file of an earlier export on a full disk: the
+// workbook is made by its own library, beside its place, then renamed.
+void TestWriteFaults::exportOverAnOlderExport_data()
+{
+    QTest::addColumn<bool>("excel");
+    QTest::newRow("CSV") << false;
+    QTest::newRow("Excel") << true;
+}
+
+void TestWriteFaults::exportOverAnOlderExport()
+{
+    QFETCH(bool, excel);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(excel ? QStringLiteral("Binder.xlsx") : QStringLiteral("Binder.csv"));
+    const QByteArray old = "the export of last week\n";
+    put(file, old);
+    CardTable entries;
+    for (int i = 1; i <= 200; ++i) {
+        TKaart k;
+        k.Id = QString::number(i);
+        k.Name = QStringLiteral("Sample Card %1").arg(i);
+        k.Count = i;
+        entries.append(k);
+    }
+    QString error;
+    bool written = true;
+    Faults::withDiskFullAt(300, [&] {
+        written = excel ? CollectionExport::writeXlsx(file, entries, &error)
+                        : CollectionExport::writeCsv(file, entries, &error);
+    });
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QFileInfo(file).fileName()), qPrintable(error));
+    QCOMPARE(readAll(file), old);
+    QCOMPARE(listing(dir.path()), QStringList{QFileInfo(file).fileName()});
+}
+
 // The same faults met by the program's windows: the old file stays whole and
 // a message names the file.
 void TestWriteFaults::userIsTold_data()
@@ -463,6 +502,12 @@ void TestWriteFaults::userIsTold()
     QVERIFY2(shown[0].text.contains(QFileInfo(file).fileName()), qPrintable(shown[0].text));
     if (fault == Fault::DiskFull)
         QVERIFY2(shown[0].text.contains(QStringLiteral("the disk is full")), qPrintable(shown[0].text));
+    // The change that failed is not kept in memory either: the next save
+    // writes what the file held.
+    if (action == Action::SaveCollection || action == Action::AddCardToCollection) {
+        QVERIFY(Form1->HerschrijfVerzameling());
+        QCOMPARE(readAll(root.file(file)), old);
+    }
 }
 
 QTEST_MAIN(TestWriteFaults)
