@@ -248,6 +248,7 @@ private slots:
     void writersWorkWithoutFaults();
     void exportOverAnOlderExport_data();
     void exportOverAnOlderExport();
+    void themeInstallOnAFullDisk();
     void userIsTold_data();
     void userIsTold();
 };
@@ -419,6 +420,34 @@ void TestWriteFaults::exportOverAnOlderExport()
     QVERIFY2(error.contains(QFileInfo(file).fileName()), qPrintable(error));
     QCOMPARE(readAll(file), old);
     QCOMPARE(listing(dir.path()), QStringList{QFileInfo(file).fileName()});
+}
+
+// A theme installed over the installed one of that name on a full disk: the
+// unpacking fails and says why (a picture cut short can still look like a
+// picture), and the installed theme stays as it was.
+void TestWriteFaults::themeInstallOnAFullDisk()
+{
+    TestDataRoot root, source;
+    root.addTheme(QStringLiteral("Sky"), 1);
+    source.addTheme(QStringLiteral("Sky"), 2);
+    QList<ThemeArchive::Entry> entries;
+    QHash<QString, QByteArray> installed;
+    for (const QString &f : QDir(source.file(QStringLiteral("Theme/Sky"))).entryList(QDir::Files)) {
+        entries.append({QStringLiteral("Sky/") + f, readAll(source.file(QStringLiteral("Theme/Sky/") + f))});
+        installed.insert(f, readAll(root.file(QStringLiteral("Theme/Sky/") + f)));
+    }
+    QCOMPARE(entries.size(), 10);
+    const QString zip = source.file(QStringLiteral("Sky.zip"));
+    QCOMPARE(ThemeArchive::writeZip(zip, entries), QString());
+    const QString themes = root.file(QStringLiteral("Theme"));
+    const QStringList before = listing(themes);
+
+    QString why;
+    Faults::withDiskFullAt(60, [&] { why = ThemeArchive::install(zip, themes, QStringLiteral("Sky")); });
+    QVERIFY2(why.contains(QStringLiteral("the disk is full")), qPrintable(why));
+    for (auto it = installed.cbegin(); it != installed.cend(); ++it)
+        QCOMPARE(readAll(root.file(QStringLiteral("Theme/Sky/") + it.key())), it.value());
+    QCOMPARE(listing(themes), before);   // no scratch folder left
 }
 
 // The same faults met by the program's windows: the old file stays whole and
