@@ -27,10 +27,14 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +226,20 @@ Case prepare(Writer w, const QString &dir)
     return c;
 }
 
+// Whether files can be created without a name in `folder` (O_TMPFILE).
+bool hasUnnamedFiles(const QString &folder)
+{
+#ifdef O_TMPFILE
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+#else
+    Q_UNUSED(folder);
+    return false;
+#endif
+}
+
 QStringList listing(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -345,8 +363,18 @@ void TestWriteFaults::oldFileSurvives()
         QCOMPARE(readAll(c.file), c.old);
     else
         QVERIFY(!QFileInfo::exists(c.file));
-    // No half-written or temporary file beside it either.
-    QCOMPARE(listing(folder), before);
+    // No half-written or temporary file beside it either. A killed write
+    // leaves none where the file system has unnamed temporary files; where
+    // it has not, only a leftover under a temporary name may stay.
+    QStringList after = listing(folder);
+    if (fault == Fault::Killed && !hasUnnamedFiles(folder)) {
+        const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(QFileInfo(c.file).fileName()) + QStringLiteral("\\.\\w{6}|\\.vt-new-\\w{6}")));
+        after.erase(std::remove_if(after.begin(), after.end(),
+                                   [&](const QString &n) { return temporary.match(n).hasMatch(); }),
+                    after.end());
+    }
+    QCOMPARE(after, before);
     if (fault != Fault::Killed) {
         QVERIFY2(!error.isEmpty(), "the failure was not reported");
         if (c.namesFile)
