@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -51,7 +52,7 @@ enum class Writer {
     Download,
 };
 
-enum class Fault { DeviceFails, DiskFull, Killed };
+enum class Fault { DeviceFails, DiskFull, FullFileSystem, Killed };
 
 // One writer set up in a folder: the file it changes, that file's bytes
 // before (empty and absent for writers that create a file), the size at
@@ -313,7 +314,10 @@ const QList<QPair<const char *, Writer>> &writers()
 void addWriterRows(const QList<Fault> &faults)
 {
     for (Fault f : faults) {
-        const char *fault = f == Fault::DeviceFails ? "device fails" : f == Fault::DiskFull ? "disk full" : "killed";
+        const char *fault = f == Fault::DeviceFails      ? "device fails"
+                            : f == Fault::DiskFull       ? "disk full"
+                            : f == Fault::FullFileSystem ? "full file system"
+                                                         : "killed";
         for (const auto &w : writers()) {
             // Appending has no rename to be killed before; a forked child
             // has no network thread to download with (the download's file
@@ -321,6 +325,9 @@ void addWriterRows(const QList<Fault> &faults)
             if (f == Fault::Killed && (w.second == Writer::CollectionAppend || w.second == Writer::Download))
                 continue;
             if (w.second == Writer::Download && !g_server)
+                continue;
+            // An appended record fits in the page the file already has.
+            if (f == Fault::FullFileSystem && w.second == Writer::CollectionAppend)
                 continue;
             QTest::addRow("%s, %s", w.first, fault) << w.second << f;
         }
@@ -332,20 +339,32 @@ void TestWriteFaults::oldFileSurvives_data()
 {
     QTest::addColumn<Writer>("writer");
     QTest::addColumn<Fault>("fault");
-    addWriterRows({Fault::DeviceFails, Fault::DiskFull, Fault::Killed});
+    addWriterRows({Fault::DeviceFails, Fault::DiskFull, Fault::FullFileSystem, Fault::Killed});
 }
 
 void TestWriteFaults::oldFileSurvives()
 {
     QFETCH(Writer, writer);
     QFETCH(Fault, fault);
+    // The size limit reports EFBIG; a file system of its own, filled up,
+    // reports ENOSPC, the error of a real full disk.
     QTemporaryDir dir;
-    const Case c = prepare(writer, dir.path());
+    std::optional<Faults::SmallDisk> disk;
+    if (fault == Fault::FullFileSystem) {
+        disk.emplace();
+        if (!disk->isValid())
+            QSKIP("a small file system of its own needs root to be mounted");
+    }
+    const Case c = prepare(writer, disk ? disk->path() : dir.path());
     const QString folder = QFileInfo(c.file).absolutePath();
     const QStringList before = listing(folder);
 
     QString error;
     switch (fault) {
+    case Fault::FullFileSystem:
+        disk->fill();
+        error = c.write();
+        break;
     case Fault::DeviceFails:
         SafeWrite::setFailAfterBytes(c.faultAt);
         error = c.write();
@@ -379,7 +398,7 @@ void TestWriteFaults::oldFileSurvives()
         QVERIFY2(!error.isEmpty(), "the failure was not reported");
         if (c.namesFile)
             QVERIFY2(error.contains(QFileInfo(c.file).fileName()), qPrintable(error));
-        if (fault == Fault::DiskFull)
+        if (fault == Fault::DiskFull || fault == Fault::FullFileSystem)
             QVERIFY2(error.contains(QStringLiteral("the disk is full")), qPrintable(error));
     }
 }

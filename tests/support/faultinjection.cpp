@@ -3,10 +3,12 @@
 #include "app/safewrite.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +65,32 @@ bool killedBeforeRename(const std::function<void()> &write)
         got = waitpid(child, &status, 0);
     while (got < 0 && errno == EINTR);
     return got == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+SmallDisk::SmallDisk()
+{
+    if (m_dir.isValid() && geteuid() == 0)
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            "size=64k,mode=0700") == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::fill() const
+{
+    QFile filler(m_dir.filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    const QByteArray block(512, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    // What is left is less than a block: take it byte by byte.
+    while (filler.write("f", 1) == 1) {
+    }
 }
 
 } // namespace Faults

@@ -3,6 +3,7 @@
 // size limit) and a process killed between writing a file and renaming it.
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -19,5 +20,26 @@ void withDiskFullAt(qint64 limitBytes, const std::function<void()> &write);
 // died that way; false when it ended otherwise (the write failed or never
 // got to the rename).
 bool killedBeforeRename(const std::function<void()> &write);
+
+// A small file system of its own (64 KiB of memory, tmpfs) on a fresh
+// folder while the object lives; fill() then takes its last free byte, so
+// that writes fail with ENOSPC as on a real full disk. Mounting needs root:
+// isValid() is false without it.
+class SmallDisk {
+public:
+    SmallDisk();
+    ~SmallDisk();
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool isValid() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    // Fills the free space with a file "filler" in the top folder.
+    void fill() const;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
 
 } // namespace Faults
