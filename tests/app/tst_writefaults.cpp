@@ -7,6 +7,7 @@
 #include "app/appstate.h"
 #include "app/form1.h"
 #include "app/forms.h"
+#include "app/formmessages.h"
 #include "app/formwarning.h"
 #include "app/safewrite.h"
 #include "carddb/card.h"
@@ -249,7 +250,7 @@ QStringList listing(const QString &folder)
 } // namespace
 
 // What a user does in the program that makes it write a file.
-enum class Action { SaveSettings, SaveCollection, AddCardToCollection, RemoveTheme };
+enum class Action { SaveSettings, SaveCollection, AddCardToCollection, RemoveTheme, ImportCardData };
 
 Q_DECLARE_METATYPE(Writer)
 Q_DECLARE_METATYPE(Fault)
@@ -511,6 +512,8 @@ void TestWriteFaults::userIsTold_data()
         {"card added to a collection", Action::AddCardToCollection, "Collections/Binder.mgc",
          "The card was not added"},
         {"installed-themes list", Action::RemoveTheme, "Theme/themes", "The list of installed themes was not saved"},
+        {"set file from a card data import", Action::ImportCardData, "MagicDB/Limited_Edition_Alpha.xml",
+         "Card data not imported"},
     };
     for (Fault f : {Fault::DeviceFails, Fault::DiskFull})
         for (const auto &[name, action, file, title] : actions)
@@ -538,6 +541,11 @@ void TestWriteFaults::userIsTold()
     QDir().mkpath(App().ConfigDir);
     root.write(QStringLiteral("config/vellumtrove.ini"), "settings as the last run left them\n");
     QCOMPARE(App().GeladenVerzameling, QStringLiteral("Binder"));
+    const QString json = root.file(QStringLiteral("AllPrintings.json"));
+    put(json, "{\"meta\": {\"version\": \"5.2.2\"}, \"data\": {\"LEA\": {\"code\": \"LEA\", "
+              "\"name\": \"Limited Edition Alpha\", \"type\": \"core\", \"cards\": [{\"name\": \"New Card\", "
+              "\"type\": \"Instant\", \"rarity\": \"common\", \"identifiers\": {\"multiverseId\": \"101\"}}], "
+              "\"tokens\": []}}}");
     const QByteArray old = readAll(root.file(file));
     TFormWarning::shownMessages().clear();
 
@@ -560,6 +568,10 @@ void TestWriteFaults::userIsTold()
             FormLaadThema->SB_WissenClick();
             break;
         }
+        case Action::ImportCardData:
+            Messages::setNextFileName(json);
+            Form1->ImportCardData();
+            break;
         }
     };
     const qint64 at = action == Action::AddCardToCollection ? old.size() + 5 : 3;
