@@ -399,6 +399,15 @@ bool TFormPrefs::DownloadFile(const QString &url, const QString &fileName)
     const Download::Result r = Download::get(url, fileName);
     if (r.ok)
         return true;
+    if (r.writeFailed) {
+        // Not a network fault: asking to check the connection would mislead.
+        hide();
+        Messages::information(QStringLiteral("Vellum Trove"),
+                              QStringLiteral("The download could not be stored: %1.\rThe files you had are kept.")
+                                  .arg(r.error));
+        ProcessMessages();
+        return false;
+    }
     DownloadFailed();
     return false;
 }

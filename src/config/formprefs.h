@@ -23,7 +23,9 @@ public:
     explicit TFormPrefs(QWidget *parent = nullptr);
 
     // Fetches `url` into `fileName`. On failure the window is hidden, the
-    // user is told, and no file is left under that name.
+    // user is told (a file that cannot be stored here is named, with the
+    // reason, rather than blamed on the connection), and no file is left
+    // under that name; an older file of that name stays as it was.
     bool DownloadFile(const QString &url, const QString &fileName);
     // What DownloadFile does after a failure: hide this window, tell the user.
     void DownloadFailed();

@@ -33,6 +33,7 @@ Result get(const QString &url, const QString &fileName)
     }
     SafeWrite::File out(fileName, fileName);
     if (!out.open()) {
+        r.writeFailed = true;
         r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.result().reason);
         return r;
     }
@@ -43,12 +44,15 @@ Result get(const QString &url, const QString &fileName)
     req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("VellumTrove/0.16"));
     ++g_requests;
     QNetworkReply *reply = manager().get(req);
-    bool writeFailed = false;
+    bool &writeFailed = r.writeFailed;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         const QByteArray chunk = reply->readAll();
         r.bytes += chunk.size();
-        if (!out.write(chunk))
+        // Once the file cannot take more, the rest is not fetched.
+        if (!writeFailed && !out.write(chunk)) {
             writeFailed = true;
+            reply->abort();
+        }
     });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -56,12 +60,14 @@ Result get(const QString &url, const QString &fileName)
         loop.exec();
     const QByteArray rest = reply->readAll();
     r.bytes += rest.size();
-    if (!rest.isEmpty() && !out.write(rest))
+    if (!writeFailed && !rest.isEmpty() && !out.write(rest))
         writeFailed = true;
 
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (reply->error() != QNetworkReply::NoError)
+    if (writeFailed)
+        r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.result().reason);
+    else if (reply->error() != QNetworkReply::NoError)
         r.error = reply->errorString();
     else if (r.status < 200 || r.status > 299)
         r.error = QStringLiteral("server answered %1").arg(r.status);
@@ -69,8 +75,6 @@ Result get(const QString &url, const QString &fileName)
         r.error = QStringLiteral("empty answer");
     else if (announced > 0 && announced != r.bytes)
         r.error = QStringLiteral("answer cut short");
-    else if (writeFailed)
-        r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.result().reason);
     reply->deleteLater();
 
     if (!r.error.isEmpty()) {
@@ -78,6 +82,7 @@ Result get(const QString &url, const QString &fileName)
         return r;
     }
     if (!out.commit()) {
+        r.writeFailed = true;
         r.error = QStringLiteral("cannot write %1: %2").arg(fileName, out.result().reason);
         return r;
     }

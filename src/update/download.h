@@ -11,6 +11,10 @@ struct Result {
     int status = 0;          // HTTP status, 0 when none was received
     qint64 bytes = 0;        // body bytes received
     QString error;           // why it failed, for logs and tests
+    // The answer could not be stored in the file (a full disk, no
+    // permission): a fault of this computer, not of the network; `error`
+    // then names the file.
+    bool writeFailed = false;
 };
 
 // Writes the body to `fileName` only when the answer is complete, has a 2xx

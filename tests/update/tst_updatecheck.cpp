@@ -2,11 +2,13 @@
 // local set files compared, and set files replaced only by real set files.
 
 #include "app/appstate.h"
+#include "app/safewrite.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
 #include "config/formprefs.h"
 #include "support/appfixture.h"
+#include "support/faultinjection.h"
 #include "support/testserver.h"
 #include "update/download.h"
 #include "update/updatecheck.h"
@@ -68,6 +70,8 @@ private slots:
     void checkFailures();
     void installNewSets();
     void installKeepsOldFilesOnFailure();
+    void installOnAFailingDisk_data();
+    void installOnAFailingDisk();
 
 private:
     void serve(const QByteArray &version, const QByteArray &setList);
@@ -396,6 +400,43 @@ void TestUpdateCheck::installKeepsOldFilesOnFailure()
     QVERIFY(Messages::recorded().at(1).contains(QLatin1String("Page.xml is not a card set file")));
     // The re-check lists all four again (the listed size is made up).
     QCOMPARE(FormPrefs->LB_changes->text(), QStringLiteral("4 changes found"));
+}
+
+// A set file that cannot be stored on this computer: the old file stays,
+// and the message names the file and why instead of blaming the connection.
+void TestUpdateCheck::installOnAFailingDisk_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("device fails") << false;
+    QTest::newRow("disk full") << true;
+}
+
+void TestUpdateCheck::installOnAFailingDisk()
+{
+    QFETCH(bool, diskFull);
+    const QByteArray old = setFile("1", "Old Elf", "Old");
+    m_root->write(QStringLiteral("MagicDB/Good.xml"), old);
+    serve(ProgramVersion.toUtf8(), "Good.xml;99999\n\n");
+    m_server->set(kBase + QStringLiteral("MagicDB/Good.xml"), 200, setFile("3", "Good Elf", "New"));
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Install UPDATES"));
+
+    if (diskFull) {
+        Faults::withDiskFullAt(20, [] { FormPrefs->BitBtn1Click(); });
+    } else {
+        SafeWrite::setFailAfterBytes(20);
+        FormPrefs->BitBtn1Click();
+        SafeWrite::setFailAfterBytes(-1);
+    }
+
+    QCOMPARE(readAll(magicDb(QStringLiteral("Good.xml"))), old);
+    QCOMPARE(Messages::recorded().size(), 1);
+    const QString told = Messages::recorded().first();
+    QVERIFY2(told.contains(QLatin1String("Good.xml")) && !told.contains(QLatin1String("internet")), qPrintable(told));
+    if (diskFull)
+        QVERIFY2(told.contains(QLatin1String("the disk is full")), qPrintable(told));
+    QVERIFY(QDir(m_root->file(QStringLiteral("MagicDB"))).entryList(QDir::Files | QDir::Hidden)
+                == QStringList{QStringLiteral("Good.xml")});
 }
 
 QTEST_MAIN(TestUpdateCheck)
