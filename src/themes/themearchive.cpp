@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -254,10 +256,20 @@ QString install(const QString &zipPath, const QString &themeRoot, const QString 
     if (!bad.isEmpty())
         return QStringLiteral("the theme archive lacks usable pictures: %1").arg(bad.join(QStringLiteral(", ")));
 
-    // Swap the folders: the old theme is moved aside, the new one moved in,
-    // and the old one deleted only once the new one is in place.
+    // Swap the folders. Where the file system can exchange two names in one
+    // step, the installed theme and the new one trade places at once, so no
+    // moment exists without a whole theme under its name; the old one, now
+    // under the scratch name, is deleted after. Elsewhere the old theme is
+    // moved aside, the new one moved in, and the old one deleted only once
+    // the new one is in place.
     const QString finalDir = themeRoot + QLatin1Char('/') + name;
     const QFileInfo existing(finalDir);
+    if (existing.isDir() && !existing.isSymLink()
+        && ::renameat2(AT_FDCWD, QFile::encodeName(unpacked).constData(), AT_FDCWD,
+                       QFile::encodeName(finalDir).constData(), RENAME_EXCHANGE) == 0) {
+        QDir(unpacked).removeRecursively();
+        return QString();
+    }
     QString aside;
     if (existing.exists() || existing.isSymLink()) {
         aside = themeRoot + QStringLiteral("/.old-") + QUuid::createUuid().toString(QUuid::Id128);

@@ -297,9 +297,14 @@ void TestThemeManager::installAndReinstall()
     const QString close = m_root->file(QStringLiteral("Theme/Sky/close.png"));
     QCOMPARE(QImage(close).pixel(0, 0), TestDataRoot::themeColor("close.png", 1).rgb());
 
-    // Again, with new pictures: they are refreshed, and no second row.
+    // Again, with new pictures: they are refreshed, and no second row. The
+    // installed and the new folder trade places; nothing is left beside them.
+    const QDir themeDir(m_root->file(QStringLiteral("Theme")));
+    const auto entries = [&] { return themeDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList before = entries();
     m_server->set(kThemes + QStringLiteral("Sky.zip"), 200, zipBytes(themeEntries("Sky", 2)));
     FormLaadThema->SB_ToevoegenClick();
+    QCOMPARE(entries(), before);
     QCOMPARE(items(FormLaadThema->ListBox1), (QStringList{"Black", "Sky"}));
     QCOMPARE(QImage(close).pixel(0, 0), TestDataRoot::themeColor("close.png", 2).rgb());
     QVERIFY(TFormWarning::shownMessages().isEmpty());
