@@ -7,6 +7,7 @@
 #include "app/widgetstringgrid.h"
 #include "config/formprefs.h"
 #include "support/appfixture.h"
+#include "support/clirun.h"
 #include "support/testserver.h"
 #include "themes/formlaadthema.h"
 #include "themes/themearchive.h"
@@ -25,18 +26,6 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VT_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 void fillRoot(const TestDataRoot &root)
 {
@@ -68,9 +57,9 @@ void TestMakeServer::tree()
     QTemporaryDir progDir;
     const QString prog = progDir.filePath(QStringLiteral("vellumtrove"));
     QVERIFY(QFile::copy(QStringLiteral(VT_CLI_PATH), prog));
-    const Run r = cli({QStringLiteral("make-server"), root.path(), out.path(), QStringLiteral("--program"), prog,
+    const CliRun r = runCli({QStringLiteral("make-server"), root.path(), out.path(), QStringLiteral("--program"), prog,
                        QStringLiteral("--version"), QStringLiteral("0.17_next")});
-    QVERIFY2(r.code == 0, r.err.constData());
+    QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString base = out.path() + QStringLiteral("/update/vellumtrove/");
 
     QCOMPARE(readAll(base + QStringLiteral("versies.dat")), QByteArray("0.17_next\n0.17_next\n0.17_next\n"));
@@ -122,7 +111,7 @@ void TestMakeServer::badInput()
     QTemporaryDir out;
     for (QString &a : args)
         a.replace(QLatin1String("ROOT"), root.path()).replace(QLatin1String("OUT"), out.path());
-    const Run r = cli(QStringList{QStringLiteral("make-server")} + args);
+    const CliRun r = runCli(QStringList{QStringLiteral("make-server")} + args);
     QCOMPARE(r.code, code);
     QVERIFY(!r.err.isEmpty());
 }
@@ -134,7 +123,7 @@ void TestMakeServer::updateFromMadeServer()
     TestDataRoot maker;
     fillRoot(maker);
     QTemporaryDir out;
-    QCOMPARE(cli({QStringLiteral("make-server"), maker.path(), out.path()}).code, 0);
+    QCOMPARE(runCli({QStringLiteral("make-server"), maker.path(), out.path()}).code, 0);
     TestServer server;
     QVERIFY(server.start());
     QDirIterator it(out.path(), QDir::Files, QDirIterator::Subdirectories);

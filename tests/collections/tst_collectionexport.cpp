@@ -8,6 +8,7 @@
 #include "collections/collectionfile.h"
 #include "collections/collectionimport.h"
 #include "support/appfixture.h"
+#include "support/clirun.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -47,18 +48,6 @@ QStringList describe(const CardTable &t)
     return out;
 }
 
-// Runs the command-line companion.
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(VT_CLI_PATH), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 } // namespace
 
@@ -265,39 +254,38 @@ void TestCollectionExport::cliCollection()
     root.write(QStringLiteral("Collections/Mine.mgc"),
                "VellumTrove\n#Fileversion 0.02\n\n[1002\n2\nSample, Golem\n\n[31337\n1\nUnknown Card\n");
 
-    Run r = cli({"collection", "list", root.path(), "Mine"});
+    CliRun r = runCli({"collection", "list", root.path(), "Mine"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QByteArray("2\t1002\tSample, Golem\t" + alpha.toUtf8()
-                               + "\n1\t31337\tUnknown Card\t\ntotal\t3\tdifferent\t2\n"));
+    QCOMPARE(r.out, "2\t1002\tSample, Golem\t" + alpha + "\n1\t31337\tUnknown Card\t\ntotal\t3\tdifferent\t2\n");
 
-    r = cli({"collection", "export-csv", root.path(), "Mine"});
+    r = runCli({"collection", "export-csv", root.path(), "Mine"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QByteArray("count,name,set,rarity,value,id\r\n2,\"Sample, Golem\"," + alpha.toUtf8()
-                               + ",Uncommon,0.20,1002\r\n1,Unknown Card,,,,31337\r\n"));
+    QCOMPARE(r.out, "count,name,set,rarity,value,id\r\n2,\"Sample, Golem\"," + alpha
+                        + ",Uncommon,0.20,1002\r\n1,Unknown Card,,,,31337\r\n");
     const QString out = root.file(QStringLiteral("out.csv"));
-    QCOMPARE(cli({"collection", "export-csv", root.path(), "Mine", out}).code, 0);
+    QCOMPARE(runCli({"collection", "export-csv", root.path(), "Mine", out}).code, 0);
 
-    r = cli({"collection", "import-csv", root.path(), out, "Copy"});
+    r = runCli({"collection", "import-csv", root.path(), out, "Copy"});
     QCOMPARE(r.code, 0);
-    QVERIFY2(r.err.contains("unmatched row 3"), r.err.constData());
-    r = cli({"collection", "list", root.path(), "Copy"});
+    QVERIFY2(r.err.contains("unmatched row 3"), qPrintable(r.err));
+    r = runCli({"collection", "list", root.path(), "Copy"});
     QVERIFY(r.out.endsWith("total\t3\tdifferent\t2\n"));
 
     // Bad input: clear messages, non-zero exits, nothing written.
-    r = cli({"collection", "import-csv", root.path(), out, "Copy"});
+    r = runCli({"collection", "import-csv", root.path(), out, "Copy"});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("already a collection"));
-    r = cli({"collection", "list", root.path(), "Nobody"});
+    r = runCli({"collection", "list", root.path(), "Nobody"});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("no collection"));
-    r = cli({"collection", "list", root.path(), "../Mine"});
+    r = runCli({"collection", "list", root.path(), "../Mine"});
     QCOMPARE(r.code, 1);
     root.write(QStringLiteral("Collections/Broken.mgc"), "VellumTrove\n\n[1001\nlots\nSample Elf\n");
-    r = cli({"collection", "export-csv", root.path(), "Broken", root.file(QStringLiteral("b.csv"))});
+    r = runCli({"collection", "export-csv", root.path(), "Broken", root.file(QStringLiteral("b.csv"))});
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains("Broken.mgc, line 4"), r.err.constData());
+    QVERIFY2(r.err.contains("Broken.mgc, line 4"), qPrintable(r.err));
     QVERIFY(!QFile::exists(root.file(QStringLiteral("b.csv"))));
-    QCOMPARE(cli({"collection", "frobnicate"}).code, 2);
+    QCOMPARE(runCli({"collection", "frobnicate"}).code, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCollectionExport)
