@@ -19,7 +19,7 @@ QString clean(const QString &value, bool multiline, bool *altered)
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         const char16_t u = c.unicode();
-        if (u == u'\r' || u == u'\n') {
+        if (u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029 || u == 0x85) {
             if (u == u'\r' && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             if (multiline) {
@@ -28,7 +28,7 @@ QString clean(const QString &value, bool multiline, bool *altered)
                 out += QLatin1Char(' ');
                 changed = true;
             }
-        } else if (u < 0x20 || u == 0x7f) {
+        } else if (u < 0x20 || (u >= 0x7f && u <= 0x9f)) {
             out += QLatin1Char(' ');
             changed = true;
         } else if (u == u'<') {

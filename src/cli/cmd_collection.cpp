@@ -19,12 +19,15 @@ int collectionUsage(QTextStream &err)
     err << "usage: vellumtrove-cli collection list DATA_ROOT NAME\n"
            "       vellumtrove-cli collection export-csv DATA_ROOT NAME [OUT]\n"
            "       vellumtrove-cli collection import-csv DATA_ROOT CSV [NAME]\n"
+           "       vellumtrove-cli collection add DATA_ROOT NAME CARD_ID\n"
            "  list        one line per card of collection NAME (count, id, name, set; tab-separated),\n"
            "              then the total number of cards and of different cards\n"
            "  export-csv  the collection as CSV (count, name, set, rarity, value, id) to OUT,\n"
            "              or to standard output without OUT\n"
            "  import-csv  reads CSV into a new collection NAME (default: the CSV file's name);\n"
-           "              rows that match no card are listed on standard error\n";
+           "              rows that match no card are listed on standard error\n"
+           "  add         one more copy of the catalogue card CARD_ID in collection NAME;\n"
+           "              prints the card's count now\n";
     return 2;
 }
 
@@ -121,6 +124,36 @@ int importCsv(const QString &root, const QString &csv, const QString &nameArg, Q
     return 0;
 }
 
+int addCard(const QString &root, const QString &name, const QString &id, QTextStream &out, QTextStream &err)
+{
+    CardTable catalogue;
+    if (!loadCatalogue(root, catalogue, err))
+        return 1;
+    const QString problem = CollectionFile::nameProblem(name);
+    if (!problem.isEmpty()) {
+        err << "vellumtrove-cli: \"" << name << "\" is not a collection name: " << problem << "\n";
+        return 1;
+    }
+    const QString path = CollectionFile::pathOf(root, name);
+    if (!QFileInfo::exists(path)) {
+        err << "vellumtrove-cli: no collection \"" << name << "\" (" << path << ")\n";
+        return 1;
+    }
+    const int at = catalogue.firstWithId(id);
+    if (id.isEmpty() || at == 0) {
+        err << "vellumtrove-cli: no card with the id \"" << id << "\" in the catalogue\n";
+        return 1;
+    }
+    qint32 count = 0;
+    QString error;
+    if (!CollectionFile::addCopyToFile(path, catalogue.at(at), catalogue, &count, &error)) {
+        err << "vellumtrove-cli: " << error << "\n";
+        return 1;
+    }
+    out << count << '\t' << id << '\t' << catalogue.at(at).Name << '\n';
+    return 0;
+}
+
 } // namespace
 
 int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -132,5 +165,7 @@ int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &er
         return exportCsv(args[1], args[2], args.value(3), out, err);
     if (sub == QLatin1String("import-csv") && (args.size() == 3 || args.size() == 4))
         return importCsv(args[1], args[2], args.value(3), out, err);
+    if (sub == QLatin1String("add") && args.size() == 4)
+        return addCard(args[1], args[2], args[3], out, err);
     return collectionUsage(err);
 }

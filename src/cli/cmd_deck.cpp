@@ -20,6 +20,7 @@ int deckUsage(QTextStream &err)
     err << "usage: vellumtrove-cli deck show DATA_ROOT DECK_FILE\n"
            "       vellumtrove-cli deck import DATA_ROOT FILE\n"
            "       vellumtrove-cli deck export DATA_ROOT DECK_NAME OUT [--mws]\n"
+           "       vellumtrove-cli deck add DATA_ROOT DECK_NAME CARD_NAME [--sideboard]\n"
            "       vellumtrove-cli deck missing DATA_ROOT DECK_FILE COLLECTION\n"
            "       vellumtrove-cli deck check DATA_ROOT DECK_FILE [--formats=constructed,eternal,online]\n"
            "  show    one tab-separated line per row, main deck first: part (main or sideboard),\n"
@@ -29,6 +30,8 @@ int deckUsage(QTextStream &err)
            "  export  writes the deck DECK_NAME (My Decks, then boxed, then pre-constructed)\n"
            "          to OUT (\".dec\" is appended when missing): a copy of its file, or\n"
            "          Magic Workstation text with --mws\n"
+           "  add     one more copy of the catalogue card CARD_NAME in the main deck (or the\n"
+           "          sideboard) of DECK_NAME in My Decks; prints the card's count now\n"
            "  missing the deck against a collection file: per card name, copies in the deck,\n"
            "          in the collection and missing; then \"total missing\"\n"
            "  check   the deck check window's statistics and rules verdicts as one JSON object;\n"
@@ -135,6 +138,44 @@ int exportDeck(const QString &root, const QString &name, const QString &target, 
     return 1;
 }
 
+int addCard(const QString &root, const QString &name, const QString &card, bool sideboard, QTextStream &out,
+            QTextStream &err)
+{
+    CardTable table;
+    if (!readCatalogue(root, table, err))
+        return 1;
+    if (!DeckNames::formProblem(name).isEmpty()) {
+        err << "vellumtrove-cli: \"" << name << "\" is not a deck name\n";
+        return 1;
+    }
+    const QString path = DeckGroups::deckPath(root, DeckGroup::User, name);
+    if (!QFileInfo(path).isFile()) {
+        err << "vellumtrove-cli: no deck named \"" << name << "\" in My Decks\n";
+        return 1;
+    }
+    if (table.lastWithName(card) == 0) {
+        err << "vellumtrove-cli: no card named \"" << card << "\" in the catalogue\n";
+        return 1;
+    }
+    Deck d;
+    d.read(path, DeckGroup::User, table);
+    Deck::Change c;
+    c.kind = Deck::Change::AddCopy;
+    c.part = sideboard ? Deck::Sideboard : Deck::Main;
+    c.name = card;
+    QString error;
+    if (!d.save(c, table, nullptr, &error)) {
+        err << "vellumtrove-cli: " << error << "\n";
+        return 1;
+    }
+    for (const DeckRow &r : d.rows(c.part))
+        if (r.name == card) {
+            out << r.count << '\t' << card << '\n';
+            break;
+        }
+    return 0;
+}
+
 int missing(const QString &root, const QString &file, const QString &collection, QTextStream &out,
             QTextStream &err)
 {
@@ -178,6 +219,9 @@ int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return importFile(args[1], args[2], out, err);
     if (sub == QLatin1String("export") && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("--mws"))))
         return exportDeck(args[1], args[2], args[3], args.size() == 5, out, err);
+    if (sub == QLatin1String("add")
+        && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("--sideboard"))))
+        return addCard(args[1], args[2], args[3], args.size() == 5, out, err);
     if (sub == QLatin1String("missing") && args.size() == 4)
         return missing(args[1], args[2], args[3], out, err);
     if (sub == QLatin1String("check")) {

@@ -2,6 +2,8 @@
 
 #include "app/safewrite.h"
 
+#include "carddb/cardcount.h"
+#include "carddb/textcheck.h"
 #include "collections/collectionfile.h"
 
 #include <QDir>
@@ -31,8 +33,18 @@ QStringList rowOf(const TKaart &k)
     return {QString::number(k.Count), k.Name, k.Edition, k.Rarity, k.DbPrice, k.Id};
 }
 
-QByteArray csvField(const QString &text)
+QByteArray csvField(const QString &textIn)
 {
+    // A cell that begins like a formula is taken as one by a spreadsheet
+    // (names and values come from set files and imported lists): an
+    // apostrophe in front makes it text.
+    QString text = textIn;
+    if (!text.isEmpty()) {
+        const QChar c = text.front();
+        if (c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@')
+            || c == QLatin1Char('\t') || c == QLatin1Char('\r'))
+            text.prepend(QLatin1Char('\''));
+    }
     QByteArray b = text.toUtf8();
     if (b.contains(',') || b.contains('"') || b.contains('\r') || b.contains('\n') || b.contains(';')) {
         b.replace("\"", "\"\"");
@@ -302,12 +314,37 @@ ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
         const QStringList &f = records[rec];
         const int rowNumber = int(rec) + 1;
         ++r.rows;
-        const QString text = f.join(QStringLiteral(", "));
-        auto field = [&](int col) { return col >= 0 ? f.value(col).trimmed() : QString(); };
+        const QString text = TextCheck::shown(f.join(QStringLiteral(", ")));
+        auto field = [&](int col) {
+            QString v = col >= 0 ? f.value(col).trimmed() : QString();
+            // Our export's apostrophe before a formula-like cell.
+            if (v.size() > 1 && v.front() == QLatin1Char('\'') && QStringLiteral("=+-@").contains(v.at(1)))
+                v.remove(0, 1);
+            return v;
+        };
+        // A line break or another control character in a field we keep
+        // would change the lines of the collection file.
+        bool control = false;
+        for (int col : {colCount, colName, colSet, colId, colValue})
+            control = control || TextCheck::hasControl(field(col));
+        if (control) {
+            r.unmatched << QStringLiteral("row %1 (holds a line break or another control character): %2")
+                               .arg(rowNumber)
+                               .arg(text);
+            continue;
+        }
         qint32 count = 1;
         if (colCount >= 0) {
             bool ok = false;
-            count = field(colCount).toInt(&ok);
+            const qint64 wide = field(colCount).toLongLong(&ok);
+            if (ok && wide > CardCount::Max) {
+                r.unmatched << QStringLiteral("row %1 (more than %2 copies of one card): %3")
+                                   .arg(rowNumber)
+                                   .arg(CardCount::Max)
+                                   .arg(text);
+                continue;
+            }
+            count = qint32(wide);
             if (!ok || count <= 0) {
                 r.unmatched << QStringLiteral("row %1 (the count is not a number above 0): %2").arg(rowNumber).arg(text);
                 continue;
@@ -329,6 +366,12 @@ ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
             k.Artist.clear();
             ++r.matched;
         } else {
+            // The name of a card kept for its id is written as its name line;
+            // a "[" there would start a record of its own.
+            if (isSafeCardId(id) && name.contains(QLatin1Char('['))) {
+                r.unmatched << QStringLiteral("row %1 (the name holds \"[\"): %2").arg(rowNumber).arg(text);
+                continue;
+            }
             r.unmatched << QStringLiteral("row %1: %2").arg(rowNumber).arg(text);
             if (!isSafeCardId(id))
                 continue;
@@ -341,6 +384,20 @@ ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
             k.DbPrice = value;
         k.Count = count;
         const auto existing = entryOfId.constFind(k.Id);
+        if (existing != entryOfId.constEnd() && qint64(r.entries.at(*existing).Count) + count > CardCount::Max) {
+            // Counted above as matched or kept; this row is refused instead.
+            if (at > 0)
+                --r.matched;
+            else {
+                --r.keptUnknown;
+                r.unmatched.removeLast();
+            }
+            r.unmatched << QStringLiteral("row %1 (with the rows before it, more than %2 copies of one card): %3")
+                               .arg(rowNumber)
+                               .arg(CardCount::Max)
+                               .arg(text);
+            continue;
+        }
         if (existing != entryOfId.constEnd()) {
             TKaart sum = r.entries.at(*existing);
             sum.Count += count;

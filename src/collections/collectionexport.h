@@ -17,7 +17,10 @@ QStringList headers();
 
 // The CSV text of a collection: the header row, then one row per entry in
 // table order; fields holding a comma, a double quote, a carriage return or
-// a line feed are quoted, quotes doubled; lines end with CR LF; UTF-8.
+// a line feed are quoted, quotes doubled; lines end with CR LF; UTF-8. A
+// cell beginning with "=", "+", "-", "@", a tab or a carriage return gets an
+// apostrophe in front, so that a spreadsheet takes it as text and never as a
+// formula (the import drops that apostrophe again).
 QByteArray toCsv(const CardTable &entries);
 
 // Writes the CSV or an .xlsx workbook (bold header row, fitted columns) to
@@ -49,7 +52,10 @@ struct ImportResult {
 // in any order and letter case. A card is found by id, else by name and set,
 // else by name (its last printing). Counts of the same card are added up.
 // Rows that match no card are kept only when they carry an all-digit id;
-// every row not matched is listed in `unmatched`.
+// every row not matched is listed in `unmatched`. Refused rows, listed there
+// too with their row numbers: a line break or another control character in
+// a field that is kept, a count above CardCount::Max, or a count that would
+// take the card's sum past it.
 ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue);
 
 } // namespace CollectionExport

@@ -1,6 +1,8 @@
 #include "collections/collectionfile.h"
 
 #include "app/safewrite.h"
+#include "app/sharedfile.h"
+#include "carddb/cardcount.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,9 @@ QString nameProblem(const QString &name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
             return QStringLiteral("A collection name cannot contain control characters.");
     }
+    // A file whose name begins with "." is hidden: no window would list it.
+    if (name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("A collection name cannot begin with \".\".");
     // The file name is the name plus ".mgc"; most file systems allow 255 bytes.
     if ((name + QStringLiteral(".mgc")).toUtf8().size() > 255)
         return QStringLiteral("This name is too long for a file name. Please choose a shorter one.");
@@ -113,6 +118,16 @@ ReadResult parse(const QByteArray &bytes, const QString &fileName, const CardTab
         const QString id = text(lines[size_t(i)].sliced(1));
         const int countLine = i + 1;
         qint32 count = 0;
+        if (parseCount(lines[size_t(countLine)], &count) && (count > CardCount::Max || count < -CardCount::Max)) {
+            r.ok = false;
+            r.errorLine = countLine + 1;
+            r.error = QStringLiteral("%1, line %2: %3 copies of one card are more than a collection holds (at most %4).")
+                          .arg(fileName)
+                          .arg(r.errorLine)
+                          .arg(count)
+                          .arg(CardCount::Max);
+            return r;
+        }
         if (!parseCount(lines[size_t(countLine)], &count)) {
             r.ok = false;
             r.errorLine = countLine + 1;
@@ -268,6 +283,52 @@ bool createWithContent(const QString &path, const QByteArray &bytes, QString *er
     if (!r)
         return fail(r.message);
     return true;
+}
+
+bool addCopyToFile(const QString &path, const TKaart &card, const CardTable &catalogue, qint32 *countNow,
+                   QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    SharedFile::FolderLock lock(SharedFile::folderOf(path));
+    if (!lock.locked())
+        return fail(lock.error());
+    const SharedFile::Contents now = SharedFile::read(path);
+    if (!now.ok)
+        return fail(QStringLiteral("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), now.error));
+    if (!now.stamp.exists)
+        return fail(QStringLiteral("%1 is missing.").arg(QFileInfo(path).fileName()));
+    const ReadResult r = parse(now.bytes, QFileInfo(path).fileName(), catalogue);
+    if (!r.ok)
+        return fail(r.error + QStringLiteral(" The collection is not changed."));
+    CardTable entries;
+    for (const TKaart &k : r.entries)
+        entries.append(k);
+    const int found = entries.firstWithId(card.Id);
+    if (found > 0) {
+        TKaart k = entries.at(found);
+        if (k.Count >= CardCount::Max)
+            return fail(QStringLiteral("The collection holds %1 copies of \"%2\" already, the most it can hold.")
+                            .arg(CardCount::Max)
+                            .arg(k.Name));
+        ++k.Count;
+        entries.set(found, k);
+        if (countNow)
+            *countNow = k.Count;
+        return writeWhole(path, fileBytes(entries, catalogue), error);
+    }
+    TKaart k = card;
+    k.Count = 1;
+    if (countNow)
+        *countNow = 1;
+    if (r.needsRewrite) {
+        entries.append(k);
+        return writeWhole(path, fileBytes(entries, catalogue), error);
+    }
+    return appendRecord(path, k, error);
 }
 
 bool renameFile(const QString &from, const QString &to, QString *error)

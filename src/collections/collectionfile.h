@@ -23,8 +23,8 @@ QString folderOf(const QString &startDir);
 QString pathOf(const QString &startDir, const QString &name);
 
 // Why `name` cannot be a collection name, or an empty string when it can:
-// empty, "/" or "\" inside, a control character, "." or "..", or too long to
-// be a file name. (Whether the name is taken is checked by the callers.)
+// empty, "/" or "\" inside, a control character, a leading "." (a hidden
+// file), or too long to be a file name. (Whether the name is taken is checked by the callers.)
 QString nameProblem(const QString &name);
 // The text shown for an empty name.
 inline const char *const EmptyNameText = "Please fill in a name.";
@@ -79,6 +79,13 @@ bool createNew(const QString &path, QString *error);
 // Creates a collection file with these bytes, written whole before it gets
 // its name; never replaces an existing file.
 bool createWithContent(const QString &path, const QByteArray &bytes, QString *error);
+// One more copy of catalogue card `card` in the collection file `path`,
+// made with the Collections folder locked to what the file holds at that
+// moment: a card present gets its count raised (the file is rewritten), a
+// new one is appended. `countNow` receives the card's new count. Refused
+// when the file is damaged or the card holds CardCount::Max copies already.
+bool addCopyToFile(const QString &path, const TKaart &card, const CardTable &catalogue, qint32 *countNow,
+                   QString *error);
 // Renames a collection file; refuses when the new file exists. On failure
 // the old file stays where it was.
 bool renameFile(const QString &from, const QString &to, QString *error);

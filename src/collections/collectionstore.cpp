@@ -1,10 +1,14 @@
 #include "collections/collectionstore.h"
 
 #include "app/appstate.h"
+#include "app/sharedfile.h"
+#include "carddb/cardcount.h"
 #include "collections/collectionfile.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <climits>
+#include <memory>
 
 namespace CollectionStore {
 
@@ -13,6 +17,8 @@ namespace {
 struct Status {
     QString damage;            // why the loaded file is not whole
     bool needsRewrite = false; // the file's end would spoil an appended record
+    SharedFile::Stamp stamp;   // what the file held when last read or written
+    QString outsideNote;       // set when a change found the file changed elsewhere
 };
 
 Status &status()
@@ -32,27 +38,110 @@ bool writeTable(const CardTable &table, QString *error)
     if (!CollectionFile::writeWhole(loadedPath(), bytes, error))
         return false;
     status().needsRewrite = false;
+    status().stamp = SharedFile::Stamp::of(bytes);
     return true;
 }
 
-} // namespace
-
-bool LaadVerzameling(const QString &name, QString *error)
+// Fills the table from the file as it is now. `contents` is what was read.
+bool takeFile(const QString &path, const SharedFile::Contents &contents, QString *error)
 {
     CardState &c = Cards();
-    c.VerzamelKaart.clear();
-    App().GeladenVerzameling = name;
+    const QString keepNote = status().outsideNote;
     status() = Status();
-    CollectionFile::ReadResult r =
-        CollectionFile::read(CollectionFile::pathOf(App().StartDir, name), c.Kaarten);
+    status().outsideNote = keepNote;
+    CollectionFile::ReadResult r = contents.ok && contents.stamp.exists
+        ? CollectionFile::parse(contents.bytes, QFileInfo(path).fileName(), c.Kaarten)
+        : CollectionFile::read(path, c.Kaarten);
     c.VerzamelKaart.assign(std::move(r.entries));
     status().needsRewrite = r.needsRewrite;
+    status().stamp = contents.stamp;
     if (!r.ok)
         status().damage = r.error;
     recount();
     if (error)
         *error = r.error;
     return r.ok;
+}
+
+// The user's change is about to be written: with the folder locked, makes
+// sure the table holds what the file holds now. When another program changed
+// the file since it was read, the table is read again (and the window is told
+// through takeOutsideChange()), so the change goes onto the other's cards
+// instead of writing over them. False, with the reason, when the file is gone
+// or cannot be read.
+bool catchUp(QString *error)
+{
+    const QString path = loadedPath();
+    const SharedFile::Contents now = SharedFile::read(path);
+    if (now.ok && now.stamp == status().stamp)
+        return true;
+    const QString name = App().GeladenVerzameling;
+    if (now.ok && !now.stamp.exists) {
+        if (error)
+            *error = QStringLiteral("The collection \"%1\" was removed by another program, so the change was not "
+                                    "saved.")
+                         .arg(name);
+        return false;
+    }
+    if (!now.ok) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be read: %2").arg(QFileInfo(path).fileName(), now.error);
+        return false;
+    }
+    status().outsideNote = QStringLiteral("The collection \"%1\" had been changed by another program or window "
+                                          "since it was read. It was read again and your change was made to what "
+                                          "it holds now.")
+                               .arg(name);
+    takeFile(path, now, nullptr);
+    return true;
+}
+
+bool fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace
+
+bool LaadVerzameling(const QString &name, QString *error)
+{
+    App().GeladenVerzameling = name;
+    status() = Status();
+    const QString path = CollectionFile::pathOf(App().StartDir, name);
+    // Read under the lock: never half of another writer's appended record.
+    SharedFile::FolderLock lock(SharedFile::folderOf(path));
+    return takeFile(path, SharedFile::read(path), error);
+}
+
+bool changedOnDisk()
+{
+    if (App().GeladenVerzameling.isEmpty())
+        return false;
+    return SharedFile::stampOf(loadedPath()) != status().stamp;
+}
+
+bool followFile(QString *error)
+{
+    if (App().GeladenVerzameling.isEmpty())
+        return false;
+    const QString path = loadedPath();
+    SharedFile::FolderLock lock(SharedFile::folderOf(path));
+    const SharedFile::Contents now = SharedFile::read(path);
+    if (now.ok && now.stamp == status().stamp)
+        return false;
+    if (now.ok && !now.stamp.exists)
+        return false;   // removed: the window drops its node
+    takeFile(path, now, error);
+    return true;
+}
+
+QString takeOutsideChange()
+{
+    QString note;
+    note.swap(status().outsideNote);
+    return note;
 }
 
 void clear()
@@ -84,21 +173,39 @@ QString damage()
 
 bool HerschrijfVerzameling(QString *error)
 {
-    const QString refusal = changeRefusal();
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
+    QString refusal = changeRefusal();
+    if (!refusal.isEmpty())
+        return fail(error, refusal);
+    SharedFile::FolderLock lock(SharedFile::folderOf(loadedPath()));
+    if (!lock.locked())
+        return fail(error, lock.error());
+    const SharedFile::Stamp before = status().stamp;
+    if (!catchUp(error))
         return false;
-    }
+    if (status().stamp != before)
+        return changeRefusal().isEmpty() || fail(error, changeRefusal());   // the file is newer than the table
     return writeTable(Cards().VerzamelKaart, error);
 }
 
 AddOutcome AddKaartToVerzameling(const TKaart &card, int *index, QString *error)
 {
-    const QString refusal = changeRefusal();
+    QString refusal = changeRefusal();
+    if (refusal.isEmpty() && App().GeladenVerzameling.isEmpty())
+        refusal = QStringLiteral("No collection is loaded.");
     if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
+        fail(error, refusal);
+        return AddOutcome::Failed;
+    }
+    SharedFile::FolderLock lock(SharedFile::folderOf(loadedPath()));
+    if (!lock.locked()) {
+        fail(error, lock.error());
+        return AddOutcome::Failed;
+    }
+    if (!catchUp(error))
+        return AddOutcome::Failed;
+    refusal = changeRefusal();
+    if (!refusal.isEmpty()) {
+        fail(error, refusal);
         return AddOutcome::Failed;
     }
     CardState &c = Cards();
@@ -106,6 +213,12 @@ AddOutcome AddKaartToVerzameling(const TKaart &card, int *index, QString *error)
     const int found = t.firstWithId(card.Id);
     if (found > 0) {
         const qint32 old = t.at(found).Count;
+        if (old >= CardCount::Max) {
+            fail(error, QStringLiteral("The collection holds %1 copies of \"%2\" already, the most it can hold.")
+                            .arg(CardCount::Max)
+                            .arg(t.at(found).Name));
+            return AddOutcome::Failed;
+        }
         t.setCount(found, old + 1);
         if (!writeTable(t, error)) {
             t.setCount(found, old);
@@ -141,6 +254,7 @@ AddOutcome AddKaartToVerzameling(const TKaart &card, int *index, QString *error)
         if (!CollectionFile::appendRecord(loadedPath(), k, error))
             return AddOutcome::Failed;
         t.append(k);
+        status().stamp = SharedFile::stampOf(loadedPath());
     }
     if (index)
         *index = t.count();
@@ -151,17 +265,61 @@ AddOutcome AddKaartToVerzameling(const TKaart &card, int *index, QString *error)
     return AddOutcome::Appended;
 }
 
+namespace {
+
+// Locks the folder and catches up with the file for a change of the entry at
+// `*index`; `*index` then points at the same card in the table as it is now.
+// False, with the reason, when the change cannot be made (the card is gone).
+bool prepareEntryChange(int *index, std::unique_ptr<SharedFile::FolderLock> &lock, QString *error)
+{
+    QString refusal = changeRefusal();
+    if (!refusal.isEmpty())
+        return fail(error, refusal);
+    const CardTable &t = Cards().VerzamelKaart;
+    if (*index < 1 || *index > t.count())
+        return false;
+    const QString id = t.at(*index).Id;
+    const QString name = t.at(*index).Name;
+    // Which of several records of one id (a file edited by hand) it is.
+    int nth = 0;
+    for (int i = 1; i < *index; ++i)
+        nth += t.at(i).Id == id ? 1 : 0;
+    lock = std::make_unique<SharedFile::FolderLock>(SharedFile::folderOf(loadedPath()));
+    if (!lock->locked())
+        return fail(error, lock->error());
+    const SharedFile::Stamp before = status().stamp;
+    if (!catchUp(error))
+        return false;
+    refusal = changeRefusal();
+    if (!refusal.isEmpty())
+        return fail(error, refusal);
+    if (status().stamp == before)
+        return true;
+    const CardTable &now = Cards().VerzamelKaart;
+    int seen = 0;
+    for (int i = 1; i <= now.count(); ++i)
+        if (now.at(i).Id == id && seen++ == nth) {
+            *index = i;
+            return true;
+        }
+    for (int i = 1; i <= now.count(); ++i)
+        if (now.at(i).Id == id) {
+            *index = i;
+            return true;
+        }
+    return fail(error, QStringLiteral("\"%1\" is no longer in the collection \"%2\" (another program or window "
+                                      "removed it), so nothing was changed.")
+                           .arg(name, App().GeladenVerzameling));
+}
+
+} // namespace
+
 bool removeEntry(int index, QString *error)
 {
-    const QString refusal = changeRefusal();
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
+    std::unique_ptr<SharedFile::FolderLock> lock;
+    if (!prepareEntryChange(&index, lock, error))
         return false;
-    }
     CardTable &t = Cards().VerzamelKaart;
-    if (index < 1 || index > t.count())
-        return false;
     CardTable copy = t;
     copy.removeAt(index);
     if (!writeTable(copy, error))
@@ -179,25 +337,29 @@ QString valueProblem(const QString &value)
     return QString();
 }
 
+QString countProblem(qint64 count)
+{
+    if (count < 0)
+        return QStringLiteral("A number of cards cannot be below 0.");
+    if (count > CardCount::Max)
+        return QStringLiteral("A collection holds at most %1 copies of one card.").arg(CardCount::Max);
+    return QString();
+}
+
 bool editEntry(int index, int count, const QString &value, QString *error)
 {
     if (count == 0)
         return removeEntry(index, error);
-    const QString refusal = changeRefusal();
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
-        return false;
-    }
     const QString bad = valueProblem(value);
-    if (!bad.isEmpty()) {
-        if (error)
-            *error = bad;
+    if (!bad.isEmpty())
+        return fail(error, bad);
+    const QString tooMany = countProblem(count);
+    if (!tooMany.isEmpty())
+        return fail(error, tooMany);
+    std::unique_ptr<SharedFile::FolderLock> lock;
+    if (!prepareEntryChange(&index, lock, error))
         return false;
-    }
     CardTable &t = Cards().VerzamelKaart;
-    if (index < 1 || index > t.count())
-        return false;
     const TKaart old = t.at(index);
     TKaart changed = old;
     changed.Count = count;

@@ -33,6 +33,21 @@ QString changeRefusal();
 // The load problem of the loaded collection, empty when it loaded whole.
 QString damage();
 
+// Another program (a second window, the command-line companion, a sync tool)
+// may change the file at any time. Every change below locks the Collections
+// folder, reads the file again when it is no longer what was read or
+// written last, applies the change to what is there now and writes that;
+// a change whose card is gone is refused with nothing written.
+//
+// The note for the user when the last change found the file changed
+// elsewhere (then the table was read again), once; empty otherwise.
+QString takeOutsideChange();
+// Whether the file no longer holds what the table was read from or written to.
+bool changedOnDisk();
+// Reads the loaded collection again when its file changed on disk. Returns
+// true when the table changed; `error` as for LaadVerzameling.
+bool followFile(QString *error = nullptr);
+
 // Rewrites the loaded collection's file from the table (QSaveFile).
 bool HerschrijfVerzameling(QString *error = nullptr);
 
@@ -47,6 +62,9 @@ bool removeEntry(int index, QString *error = nullptr);
 // Sets the count and value of entry `index` and rewrites the file; a count
 // of 0 removes the card.
 bool editEntry(int index, int count, const QString &value, QString *error = nullptr);
+// Why `count` cannot be a card's number of copies (below 0, or above
+// CardCount::Max), or an empty string.
+QString countProblem(qint64 count);
 // Why `value` cannot be stored as a card's value, or an empty string.
 QString valueProblem(const QString &value);
 

@@ -8,6 +8,8 @@
 #include "update/download.h"
 
 #include <QAbstractItemDelegate>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QResizeEvent>
 
 using CollectionStore::View;
@@ -322,10 +324,115 @@ void TFormCollectie::updateSetNodes()
             new QTreeWidgetItem(sets, QStringList(s));
 }
 
+void TFormCollectie::watchCollectionFiles()
+{
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        m_followTimer = new QTimer(this);
+        m_followTimer->setSingleShot(true);
+        // Changes come in bursts (a rename over the file, then its folder).
+        m_followTimer->setInterval(50);
+        connect(m_followTimer, &QTimer::timeout, this, &TFormCollectie::followCollectionFiles);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, m_followTimer, qOverload<>(&QTimer::start));
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_followTimer, qOverload<>(&QTimer::start));
+    }
+    const AppState &a = App();
+    QStringList wanted;
+    const QString folder = CollectionFile::folderOf(a.StartDir);
+    if (!a.StartDir.isEmpty() && QFileInfo(folder).isDir())
+        wanted << folder;
+    const QString loaded = a.GeladenVerzameling.isEmpty() ? QString() : CollectionFile::pathOf(a.StartDir, a.GeladenVerzameling);
+    // The file is watched anew each time: a rewrite replaces it by a new one.
+    if (!loaded.isEmpty() && QFileInfo::exists(loaded)) {
+        m_watcher->removePath(loaded);
+        wanted << loaded;
+    }
+    const QStringList now = m_watcher->files() + m_watcher->directories();
+    for (const QString &p : now)
+        if (!wanted.contains(p))
+            m_watcher->removePath(p);
+    for (const QString &p : wanted)
+        if (!m_watcher->files().contains(p) && !m_watcher->directories().contains(p))
+            m_watcher->addPath(p);
+}
+
+void TFormCollectie::followCollectionFiles()
+{
+    AppState &a = App();
+    if (a.StartDir.isEmpty())
+        return;
+    if (m_renaming || m_inClick) {
+        m_followTimer->start();   // again once the rename is over
+        return;
+    }
+    // Collections added or removed by another program.
+    const QStringList names = CollectionFile::collectionNames(a.StartDir);
+    bool loadedGone = false;
+    {
+        QSignalBlocker block(TreeView1);
+        for (int i = TreeView1->topLevelItemCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem *node = TreeView1->topLevelItem(i);
+            if (names.contains(node->text(0)))
+                continue;
+            if (node->text(0) == a.GeladenVerzameling)
+                loadedGone = true;
+            delete TreeView1->takeTopLevelItem(i);
+        }
+        for (const QString &n : names) {
+            if (findCollectionNode(n))
+                continue;
+            QTreeWidgetItem *node = addCollectionNode(n, false, false);
+            // In name order, as the rename keeps them.
+            TreeView1->takeTopLevelItem(TreeView1->indexOfTopLevelItem(node));
+            int at = 0;
+            while (at < TreeView1->topLevelItemCount()
+                   && TreeView1->topLevelItem(at)->text(0).compare(n, Qt::CaseInsensitive) < 0)
+                ++at;
+            TreeView1->insertTopLevelItem(at, node);
+        }
+    }
+    a.AantalVerzamelingen = TreeView1->topLevelItemCount();
+    if (loadedGone || (a.GeladenVerzameling.isEmpty() && a.AantalVerzamelingen > 0)) {
+        CollectionStore::clear();
+        GeladenText.clear();
+        m_view = View::None;
+        StringGrid1->setRowCount(1);
+        if (a.AantalVerzamelingen > 0) {
+            TreeView1->clearSelection();
+            TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+        }
+        TreeView1Click();
+    } else if (!a.GeladenVerzameling.isEmpty()) {
+        // Cards added, removed or changed by another program.
+        QString error;
+        if (CollectionStore::followFile(&error)) {
+            buildView(m_view == View::None ? View::All : m_view, m_view == View::None ? a.GeladenVerzameling : GeladenText);
+            updateSetNodes();
+        }
+    }
+    showCounters();
+    updateAddToCollectionItem();
+    watchCollectionFiles();
+}
+
+bool TFormCollectie::showOutsideChange(bool tell)
+{
+    const QString note = CollectionStore::takeOutsideChange();
+    if (note.isEmpty())
+        return false;
+    buildView(m_view == View::None ? View::All : m_view, m_view == View::None ? App().GeladenVerzameling : GeladenText);
+    updateSetNodes();
+    showCounters();
+    if (tell)
+        notice(QStringLiteral("The collection had changed elsewhere"), note);
+    return true;
+}
+
 void TFormCollectie::LaadVerzameling(const QString &N)
 {
     QString error;
     const bool ok = CollectionStore::LaadVerzameling(N, &error);
+    watchCollectionFiles();
     buildView(View::All, N);
     updateSetNodes();
     showCounters();
@@ -365,6 +472,7 @@ void TFormCollectie::TreeView1Click()
     showCounters();
     updateAddToCollectionItem();
     m_inClick = false;
+    watchCollectionFiles();
 }
 
 void TFormCollectie::updateAddToCollectionItem()
@@ -411,9 +519,12 @@ void TFormCollectie::MenuItemDeleteCardClick()
     c.LaadVerzamelKaart(id);
     QString error;
     if (!CollectionStore::removeEntry(index, &error)) {
+        showOutsideChange(false);
         notice(QStringLiteral("The card was not removed"), error);
         return;
     }
+    if (showOutsideChange())
+        return;
     StringGrid1->deleteRow(row);
     showCounters();
 }
@@ -442,9 +553,12 @@ void TFormCollectie::AddKaartToVerzameling(const TKaart &card)
     QString error;
     const auto outcome = CollectionStore::AddKaartToVerzameling(card, &index, &error);
     if (outcome == CollectionStore::AddOutcome::Failed) {
+        showOutsideChange(false);
         notice(QStringLiteral("The card was not added"), error);
         return;
     }
+    if (showOutsideChange())
+        return;
     const TKaart &entry = Cards().VerzamelKaart.at(index);
     if (outcome == CollectionStore::AddOutcome::Raised) {
         if (const int row = rowOfId(entry.Id))

@@ -94,6 +94,14 @@ public:
     // after the loaded collection, or disabled without one.
     void updateAddToCollectionItem();
 
+    // After a change through the store: when it found the file changed by
+    // another program (and read it again), lists the view again and, with
+    // `tell`, says so once in the message window. True when it did.
+    bool showOutsideChange(bool tell = true);
+    // Follows collection files added, removed or changed by other programs:
+    // the tree's collection nodes and the loaded collection's view.
+    void followCollectionFiles();
+
 protected:
     void layoutChrome() override;
     void resizeEvent(QResizeEvent *e) override;
@@ -103,6 +111,10 @@ private:
     void layoutContents();
     void renameEditorClosed();
 
+    void watchCollectionFiles();
+
+    class QFileSystemWatcher *m_watcher = nullptr;
+    class QTimer *m_followTimer = nullptr;
     CollectionStore::View m_view = CollectionStore::View::None;
     bool m_inClick = false;
     bool m_clickReloads = false;

@@ -1,10 +1,13 @@
 #include "collections/formeditcard.h"
 
+#include "carddb/cardcount.h"
+
 #include "app/appstate.h"
 #include "app/form1.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
 #include "carddb/card.h"
+#include "carddb/cardcount.h"
 #include "collections/collectionstore.h"
 #include "collections/formcollectie.h"
 
@@ -58,7 +61,7 @@ TFormEditCard::TFormEditCard(QWidget *parent) : QDialog(parent)
     LabelNumberOfCards->setGeometry(16, 176, 250, 24);
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(0, 500);
+    SpinEdit1->setRange(0, CardCount::Max);
     SpinEdit1->setGeometry(272, 176, 70, 24);
 
     LabelCardValue1 = label("LabelCardValue1", QStringLiteral("Value:"), false, true);
@@ -139,12 +142,14 @@ void TFormEditCard::Button2Click()
         }
         QString error;
         if (!CollectionStore::editEntry(index, count, EditValue->text(), &error)) {
+            if (FormCollectie)
+                FormCollectie->showOutsideChange(false);
             Form1->ShowMeWarning(QStringLiteral("The card was not changed"), error, QStringLiteral(" "),
                                  QStringLiteral("OK"), false, true);
             a.Answer = false;   // the dialog stays open with what was entered
             return;
         }
-        if (FormCollectie) {
+        if (FormCollectie && !FormCollectie->showOutsideChange()) {
             StringGrid *grid = FormCollectie->StringGrid1;
             if (const int row = FormCollectie->rowOfId(m_id)) {
                 if (count == 0) {

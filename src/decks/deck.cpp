@@ -1,6 +1,9 @@
 #include "decks/deck.h"
 
 #include "app/safewrite.h"
+#include "carddb/cardcount.h"
+
+#include <climits>
 
 #include <QDir>
 #include <QFile>
@@ -56,10 +59,10 @@ const DeckRow *Deck::row(Part p, int i) const
 
 int Deck::total(Part p) const
 {
-    int sum = 0;
+    qint64 sum = 0;
     for (const DeckRow &r : m_rows[p])
         sum += r.copies();
-    return sum;
+    return int(qMin<qint64>(sum, INT_MAX));
 }
 
 void Deck::clear()
@@ -70,6 +73,7 @@ void Deck::clear()
     m_complete = true;
     m_error.clear();
     m_errorLine = 0;
+    m_stamp = SharedFile::Stamp();
 }
 
 DeckRow Deck::makeRow(const QString &count, const QString &name, const CardTable &catalogue)
@@ -92,12 +96,12 @@ DeckRow Deck::makeRow(const QString &count, const QString &name, const CardTable
 static bool validCount(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 6)
+    if (t.isEmpty() || t.size() > 7)
         return false;
     for (QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-    return true;
+    return t.toInt() <= CardCount::Max;
 }
 
 static QString shortPath(const QString &path)
@@ -131,6 +135,7 @@ bool Deck::read(const QString &filePath, DeckGroup g, const CardTable &catalogue
         m_error = QStringLiteral("%1 cannot be read: %2").arg(shortPath(filePath), f.errorString());
         return false;
     }
+    m_stamp = SharedFile::Stamp::of(all);
     const bool user = g == DeckGroup::User;
     int lineNo = 0;
     qsizetype pos = 0;
@@ -200,14 +205,17 @@ bool Deck::canChange(QString *why) const
     return reason.isEmpty();
 }
 
-void Deck::addCopy(Part p, const QString &cardName, const CardTable &catalogue)
+bool Deck::addCopy(Part p, const QString &cardName, const CardTable &catalogue)
 {
     for (DeckRow &r : m_rows[p])
         if (r.name == cardName) {
+            if (r.copies() >= CardCount::Max)
+                return false;
             r.count = QString::number(r.copies() + 1);
-            return;
+            return true;
         }
     m_rows[p].push_back(makeRow(QStringLiteral("1"), cardName, catalogue));
+    return true;
 }
 
 bool Deck::removeOne(Part p, int i)
@@ -232,7 +240,7 @@ bool Deck::removeRow(Part p, int i)
 
 bool Deck::setCount(Part p, int i, int count)
 {
-    if (i < 0 || i >= int(m_rows[p].size()) || count < 0)
+    if (i < 0 || i >= int(m_rows[p].size()) || count < 0 || count > CardCount::Max)
         return false;
     if (count == 0)
         m_rows[p].erase(m_rows[p].begin() + i);
@@ -265,6 +273,104 @@ bool Deck::write(QString *error) const
         return false;
     }
     return DeckFiles::writeAll(path, toFileText(), error);
+}
+
+bool Deck::apply(const Change &c, const CardTable &catalogue, QString *why)
+{
+    auto refuse = [&](const QString &text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (c.kind == Change::Rewrite)
+        return true;
+    const QString partName = c.part == Main ? QStringLiteral("main deck") : QStringLiteral("sideboard");
+    if (c.kind == Change::AddCopy) {
+        if (!addCopy(c.part, c.name, catalogue))
+            return refuse(QStringLiteral("The %1 holds %2 copies of \"%3\" already, the most a deck can hold.")
+                              .arg(partName)
+                              .arg(CardCount::Max)
+                              .arg(c.name));
+        return true;
+    }
+    // The row meant: the one at `row` when it still has that name, else the
+    // first row of that name.
+    const auto &rows = m_rows[c.part];
+    int at = -1;
+    if (c.row >= 0 && c.row < int(rows.size()) && rows[size_t(c.row)].name == c.name)
+        at = c.row;
+    for (int i = 0; at < 0 && i < int(rows.size()); ++i)
+        if (rows[size_t(i)].name == c.name)
+            at = i;
+    if (at < 0)
+        return refuse(QStringLiteral("\"%1\" is no longer in the %2 of \"%3\" (another program or window "
+                                     "changed the deck), so nothing was changed.")
+                          .arg(c.name, partName, name));
+    switch (c.kind) {
+    case Change::RemoveOne:
+        return removeOne(c.part, at);
+    case Change::RemoveRow:
+        return removeRow(c.part, at);
+    case Change::SetCount:
+        if (c.count > CardCount::Max)
+            return refuse(QStringLiteral("A deck holds at most %1 copies of one card.").arg(CardCount::Max));
+        return setCount(c.part, at, c.count);
+    default:
+        break;
+    }
+    return false;
+}
+
+bool Deck::save(const Change &change, const CardTable &catalogue, bool *reread, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (reread)
+        *reread = false;
+    QString why;
+    if (!canChange(&why))
+        return fail(why);
+    SharedFile::FolderLock lock(SharedFile::folderOf(path));
+    if (!lock.locked())
+        return fail(lock.error());
+    const SharedFile::Contents now = SharedFile::read(path);
+    if (!now.ok)
+        return fail(QStringLiteral("%1 cannot be read: %2").arg(shortPath(path), now.error));
+    if (now.stamp != m_stamp) {
+        if (reread)
+            *reread = true;
+        if (!now.stamp.exists) {
+            const QString gone = name;
+            const QString where = path;
+            const DeckGroup g = group;
+            clear();
+            name = gone;
+            path = where;
+            group = g;
+            return fail(QStringLiteral("The deck \"%1\" was removed by another program or window, so the change "
+                                       "was not saved.")
+                            .arg(gone));
+        }
+        Deck fresh;
+        fresh.read(path, group, catalogue);
+        *this = fresh;
+        if (!canChange(&why))
+            return fail(why);
+        if (change.kind == Change::Rewrite)
+            return true;   // the file is newer than what was shown
+    }
+    Deck work = *this;
+    if (!work.apply(change, catalogue, &why))
+        return fail(why);
+    const QByteArray bytes = work.toFileText();
+    if (!DeckFiles::writeAll(path, bytes, error))
+        return false;
+    work.m_stamp = SharedFile::Stamp::of(bytes);
+    *this = work;
+    return true;
 }
 
 QStringList Deck::unknownNames() const
@@ -300,6 +406,9 @@ QString formProblem(const QString &n)
     for (QChar c : n)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
             return QStringLiteral("A deck name cannot contain \"/\", \"\\\" or control characters.");
+    // A file whose name begins with "." is hidden: no window would list it.
+    if (n.startsWith(QLatin1Char('.')))
+        return QStringLiteral("A deck name cannot begin with \".\".");
     // Most file systems take at most 255 bytes per file name.
     if ((n + QStringLiteral(".dec")).toUtf8().size() > 255)
         return QStringLiteral("This name is too long for a deck.");
@@ -349,6 +458,7 @@ bool copy(const QString &from, const QString &to, QString *error)
 
 bool create(const QString &to, const QByteArray &bytes, QString *error)
 {
+    SharedFile::FolderLock lock(SharedFile::folderOf(to));
     // Written beside the target first, then renamed: the rename never
     // replaces an existing file, and a half-written file never appears.
     const SafeWrite::Result r = SafeWrite::create(to, bytes, to);

@@ -17,6 +17,7 @@
 // unchanged. A file that fails part-way keeps the rows read before the bad
 // line, and the deck is then never written from those partial rows.
 
+#include "app/sharedfile.h"
 #include "carddb/card.h"
 
 #include <QString>
@@ -67,6 +68,7 @@ public:
 
     // Total copies of each part (the sums of the count column), always
     // computed from the rows.
+    // (At most INT_MAX: a sum that would pass it stays there.)
     int total(Part p) const;
     int KaartenInDeck() const { return total(Main); }
     int KaartenInSideboard() const { return total(Sideboard); }
@@ -92,16 +94,44 @@ public:
 
     // In-memory changes. Each keeps the other rows and their order.
     // One more copy of `name`: the first row of that name in the part counts
-    // one higher, or a new row with count "1" is appended.
-    void addCopy(Part p, const QString &name, const CardTable &catalogue);
+    // one higher, or a new row with count "1" is appended. False (nothing
+    // changed) when that row holds CardCount::Max copies already.
+    bool addCopy(Part p, const QString &name, const CardTable &catalogue);
     // One copy fewer in row `i`; a row whose count is "1" is removed.
     bool removeOne(Part p, int i);
     // Removes row `i` entirely.
     bool removeRow(Part p, int i);
-    // Sets the count of row `i`; 0 removes the row.
+    // Sets the count of row `i`; 0 removes the row; above CardCount::Max: false.
     bool setCount(Part p, int i, int count);
     // Appends a row as given (count text and name), looked up in the catalogue.
     void appendRow(Part p, const QString &count, const QString &name, const CardTable &catalogue);
+
+    // A change the user makes, described by the card's name so that it can
+    // be made again on the deck as another program left it. `row` (0-based)
+    // says which row of that name is meant when a part has several.
+    struct Change {
+        enum Kind { Rewrite, AddCopy, RemoveOne, RemoveRow, SetCount };
+        Kind kind = Rewrite;
+        Part part = Main;
+        QString name;
+        int row = -1;
+        int count = 0;   // SetCount
+    };
+    // Makes `change` in memory. False, with the reason, when its card is no
+    // longer in that part, or a count would pass CardCount::Max.
+    bool apply(const Change &change, const CardTable &catalogue, QString *why = nullptr);
+    // Makes `change` and writes the file, with the deck folder locked. When
+    // the file is no longer what was read or written last (another window,
+    // the command-line companion, a sync tool), the deck is read again first
+    // and `*reread` is set; the change is then made to what the file holds
+    // now, or refused with nothing written when it no longer applies (the
+    // deck or the card is gone). Afterwards the deck always holds what its
+    // file holds. False with `*error` when nothing was written.
+    bool save(const Change &change, const CardTable &catalogue, bool *reread = nullptr, QString *error = nullptr);
+    // What the file held when this deck was read or last written.
+    const SharedFile::Stamp &stamp() const { return m_stamp; }
+    // Whether the file holds something else now.
+    bool changedOnDisk() const { return SharedFile::stampOf(path) != m_stamp; }
 
     // The file text as the rewrite writes it.
     QByteArray toFileText() const;
@@ -114,7 +144,8 @@ public:
     QStringList unknownNames() const;
 
     // Splits one card line of a deck file into its part, count text and card
-    // name. False when the line has no ";" or its count is not a whole number.
+    // name. False when the line has no ";" or its count is not a whole number
+    // from 0 to CardCount::Max.
     static bool splitLine(QString line, Part *part, QString *count, QString *cardName);
 
     static DeckRow makeRow(const QString &count, const QString &name, const CardTable &catalogue);
@@ -125,11 +156,12 @@ private:
     bool m_complete = true;
     QString m_error;
     int m_errorLine = 0;
+    SharedFile::Stamp m_stamp;
 };
 
 namespace DeckNames {
 // Why `name` cannot be a deck name of "My Decks" below `startDir`, or an
-// empty string when it can: it must not be empty, ".", "..", contain "/",
+// empty string when it can: it must not be empty, begin with ".", contain "/",
 // "\" or a control character, be too long for a file name, or name a deck
 // that exists there already.
 QString problem(const QString &startDir, const QString &name);
@@ -146,5 +178,6 @@ bool copy(const QString &from, const QString &to, QString *error = nullptr);
 // Writes `bytes` to `to` through a save file.
 bool writeAll(const QString &to, const QByteArray &bytes, QString *error = nullptr);
 // Creates a new deck file that must not exist yet (never replaces a file).
+// The deck folder is locked meanwhile.
 bool create(const QString &to, const QByteArray &bytes, QString *error = nullptr);
 } // namespace DeckFiles

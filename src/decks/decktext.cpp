@@ -1,5 +1,8 @@
 #include "decks/decktext.h"
 
+#include "carddb/cardcount.h"
+#include "carddb/textcheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +27,14 @@ QStringList splitLines(const QByteArray &bytes)
 
 QString shown(const QString &line)
 {
-    return line.size() > 80 ? line.left(80) + QStringLiteral("...") : line;
+    return TextCheck::shown(line.size() > 80 ? line.left(80) + QStringLiteral("...") : line);
+}
+
+// A card name holding a control character would change the lines of the
+// deck file written from it.
+QString controlError(int lineNo, const QString &line)
+{
+    return QStringLiteral("line %1: \"%2\" holds a control character in its card name").arg(lineNo).arg(shown(line));
 }
 
 // Own deck file: the rows under the rules of a user deck.
@@ -40,6 +50,11 @@ void parseOwnBody(const QStringList &lines, Parsed &p)
             p.errorLine = i + 1;
             p.error = QStringLiteral("line %1: \"%2\" is not a number of cards, \";\" and a card name")
                           .arg(i + 1).arg(shown(lines[i]));
+            return;
+        }
+        if (TextCheck::hasControl(cardName)) {
+            p.errorLine = i + 1;
+            p.error = controlError(i + 1, lines[i]);
             return;
         }
         p.lines.push_back({part, count, cardName});
@@ -98,10 +113,26 @@ void parseListBody(const QStringList &lines, int first, Parsed &p)
                 cardName = cardName.mid(close + 1).trimmed();
         }
         const QString count = t.left(d);
-        if (d == 0 || d > 6 || !spaced || cardName.isEmpty() || count.toInt() < 1) {
+        if (d == 0 || !spaced || cardName.isEmpty() || count.toLongLong() < 1) {
             p.errorLine = i + 1;
             p.error = QStringLiteral("line %1: \"%2\" is not a number of cards followed by a card name")
                           .arg(i + 1).arg(shown(lines[i]));
+            return;
+        }
+        if (TextCheck::hasControl(cardName)) {
+            p.errorLine = i + 1;
+            p.error = controlError(i + 1, lines[i]);
+            return;
+        }
+        auto tooMany = [&] {
+            p.errorLine = i + 1;
+            p.error = QStringLiteral("line %1: \"%2\": more than %3 copies of one card")
+                          .arg(i + 1)
+                          .arg(shown(lines[i]))
+                          .arg(CardCount::Max);
+        };
+        if (d > 7 || count.toLongLong() > CardCount::Max) {
+            tooMany();
             return;
         }
         const QString normal = QString::number(count.toInt());
@@ -109,6 +140,10 @@ void parseListBody(const QStringList &lines, int first, Parsed &p)
         bool merged = false;
         for (Line &l : p.lines)
             if (l.part == linePart && l.name == cardName) {
+                if (qint64(l.count.toInt()) + normal.toInt() > CardCount::Max) {
+                    tooMany();
+                    return;
+                }
                 l.count = QString::number(l.count.toInt() + normal.toInt());
                 merged = true;
                 break;

@@ -24,10 +24,11 @@ static bool addCopy(Deck::Part part, const QString &name)
             select = int(i) + 1;
             break;
         }
-    return FormDecks->changeDeck(part, [&](Deck &d) {
-        d.addCopy(part, name, Cards().Kaarten);
-        return true;
-    }, select);
+    Deck::Change c;
+    c.kind = Deck::Change::AddCopy;
+    c.part = part;
+    c.name = name;
+    return FormDecks->changeDeck(c, select);
 }
 
 bool TForm1::AddKaartToMainDeck(const QString &name) { return addCopy(Deck::Main, name); }

@@ -15,8 +15,11 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
+#include <QTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -368,6 +371,7 @@ void TFormDecks::TreeView1Click()
     }
     showDeck();
     updateDeckTargetMenus();
+    watchDeckFiles();
     if (!m_deck.complete() && m_deck.exists())
         reportProblem(QStringLiteral("The deck could not be read completely"),
                       m_deck.error() + QStringLiteral("\rThe cards before that line are shown. The deck is not "
@@ -412,7 +416,7 @@ void TFormDecks::reportProblem(const QString &title, const QString &text)
         Form1->ShowMeWarning(title, text, QStringLiteral(" "), QStringLiteral("OK"), false, true);
 }
 
-bool TFormDecks::changeDeck(Deck::Part part, const std::function<bool(Deck &)> &change, int select)
+bool TFormDecks::changeDeck(const Deck::Change &change, int select)
 {
     QString why;
     if (App().GekozenDeck.isEmpty() || !m_deck.canChange(&why)) {
@@ -420,33 +424,32 @@ bool TFormDecks::changeDeck(Deck::Part part, const std::function<bool(Deck &)> &
                       why.isEmpty() ? QStringLiteral("No deck is chosen.") : why);
         return false;
     }
-    Deck changed = m_deck;
-    if (!change(changed))
-        return false;
+    bool reread = false;
     QString error;
-    if (!changed.write(&error)) {
+    const bool saved = m_deck.save(change, Cards().Kaarten, &reread, &error);
+    showDeck();
+    if (!saved) {
         reportProblem(QStringLiteral("The deck could not be saved"),
-                      error + QStringLiteral("\rThe deck file is kept as it was; the change was not made."));
+                      reread ? error
+                             : error + QStringLiteral("\rThe deck file is kept as it was; the change was not made."));
         return false;
     }
-    m_deck = changed;
-    showDeck();
     if (select > 0) {
-        StringGrid *g = gridOf(part);
+        StringGrid *g = gridOf(change.part);
         if (g->RowCount() > 1)
             g->setRow(qBound(1, select, g->RowCount() - 1));
     }
+    if (reread)
+        reportProblem(QStringLiteral("The deck had changed elsewhere"),
+                      QStringLiteral("The deck \"%1\" had been changed by another program or window since it was "
+                                     "read. It was read again and your change was made to what it holds now.")
+                          .arg(m_deck.name));
     return true;
 }
 
 bool TFormDecks::writeDeck()
 {
-    QString error;
-    if (!m_deck.write(&error)) {
-        reportProblem(QStringLiteral("The deck could not be saved"), error);
-        return false;
-    }
-    return true;
+    return changeDeck(Deck::Change());
 }
 
 void TFormDecks::showCardOfRow(StringGrid *grid, Deck::Part part)
@@ -464,6 +467,90 @@ void TFormDecks::StringGridSideBoardClick() { showCardOfRow(StringGridSideBoard,
 
 void TFormDecks::StringGridDeckDblClick() { editCount(Deck::Main); }
 void TFormDecks::StringGridSideBoardDblClick() { editCount(Deck::Sideboard); }
+
+void TFormDecks::watchDeckFiles()
+{
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        m_followTimer = new QTimer(this);
+        m_followTimer->setSingleShot(true);
+        // Changes come in bursts (a rename over the file, then its folder).
+        m_followTimer->setInterval(50);
+        connect(m_followTimer, &QTimer::timeout, this, &TFormDecks::followDeckFiles);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, m_followTimer, qOverload<>(&QTimer::start));
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_followTimer, qOverload<>(&QTimer::start));
+    }
+    const QString start = App().StartDir;
+    QStringList wanted;
+    if (!start.isEmpty())
+        for (DeckGroup g : {DeckGroup::User, DeckGroup::Boxed, DeckGroup::Pre}) {
+            const QString folder = QDir::cleanPath(start + DeckGroups::folder(g));
+            if (QFileInfo(folder).isDir())
+                wanted << folder;
+        }
+    // The file is watched anew each time: a rewrite replaces it by a new one.
+    if (m_deck.exists() && QFileInfo::exists(m_deck.path)) {
+        m_watcher->removePath(m_deck.path);
+        wanted << m_deck.path;
+    }
+    for (const QString &p : m_watcher->files() + m_watcher->directories())
+        if (!wanted.contains(p))
+            m_watcher->removePath(p);
+    for (const QString &p : wanted)
+        if (!m_watcher->files().contains(p) && !m_watcher->directories().contains(p))
+            m_watcher->addPath(p);
+}
+
+void TFormDecks::followDeckFiles()
+{
+    const QString start = App().StartDir;
+    if (start.isEmpty())
+        return;
+    // Decks added or removed by another program.
+    bool chosenGone = false;
+    for (DeckGroup g : {DeckGroup::User, DeckGroup::Boxed, DeckGroup::Pre}) {
+        QTreeWidgetItem *group = nullptr;
+        for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+            if (TreeView1->topLevelItem(i)->text(0) == DeckGroups::nodeText(g))
+                group = TreeView1->topLevelItem(i);
+        if (!group)
+            continue;
+        const QStringList files = QDir(start + DeckGroups::folder(g))
+                                      .entryList({QStringLiteral("*.dec")}, QDir::Files | QDir::CaseSensitive, QDir::Name);
+        QStringList names;
+        for (const QString &f : files)
+            names << f.left(f.size() - 4);
+        QSignalBlocker block(TreeView1);
+        for (int i = group->childCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem *node = group->child(i);
+            if (names.contains(node->text(0)))
+                continue;
+            if (TreeView1->currentItem() == node)
+                chosenGone = true;
+            delete group->takeChild(i);
+        }
+        for (const QString &n : names) {
+            if (deckNode(g, n))
+                continue;
+            m_settingText = true;
+            auto *item = new QTreeWidgetItem(group, QStringList(n));
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            m_settingText = false;
+        }
+    }
+    if (chosenGone) {
+        TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+        TreeView1Click();
+    } else if (m_deck.exists() && m_deck.changedOnDisk() && QFileInfo::exists(m_deck.path)) {
+        // Cards changed by another program: the deck as its file holds it now.
+        Deck fresh;
+        fresh.read(m_deck.path, m_deck.group, Cards().Kaarten);
+        m_deck = fresh;
+        showDeck();
+        updateDeckTargetMenus();
+    }
+    watchDeckFiles();
+}
 
 QTreeWidgetItem *TFormDecks::addUserDeckNode(const QString &name)
 {
@@ -661,7 +748,12 @@ void TFormDecks::removeFromPart(Deck::Part part, bool all)
     const int row = gridOf(part)->Row();
     if (row < 1 || !m_deck.row(part, row - 1))
         return;
-    changeDeck(part, [&](Deck &d) { return all ? d.removeRow(part, row - 1) : d.removeOne(part, row - 1); }, row);
+    Deck::Change c;
+    c.kind = all ? Deck::Change::RemoveRow : Deck::Change::RemoveOne;
+    c.part = part;
+    c.name = m_deck.row(part, row - 1)->name;
+    c.row = row - 1;
+    changeDeck(c, row);
 }
 
 void TFormDecks::MenuItemRemove1Click() { removeFromPart(Deck::Main, false); }
@@ -695,8 +787,15 @@ void TFormDecks::deckCardSaved(int mode, int count)
 {
     const Deck::Part part = mode == TFormEditCard::SideboardCard ? Deck::Sideboard : Deck::Main;
     const int row = m_editRow;
-    if (row >= 1 && m_deck.row(part, row - 1))
-        changeDeck(part, [&](Deck &d) { return d.setCount(part, row - 1, count); }, row);
+    if (row >= 1 && m_deck.row(part, row - 1)) {
+        Deck::Change c;
+        c.kind = Deck::Change::SetCount;
+        c.part = part;
+        c.name = m_deck.row(part, row - 1)->name;
+        c.row = row - 1;
+        c.count = count;
+        changeDeck(c, row);
+    }
 }
 
 void TFormDecks::placeCollectionCard(Deck::Part part)

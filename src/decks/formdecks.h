@@ -63,11 +63,16 @@ public:
     // The node of a deck of a group, or nullptr.
     QTreeWidgetItem *deckNode(DeckGroup g, const QString &name) const;
 
-    // Applies `change` to the chosen deck and writes the deck file. When the
-    // deck may not be changed, or the write fails, the deck stays as it was
-    // and the user is told why. On success the grids and totals are shown
-    // again, with row `select` (1-based, of the part's grid) selected.
-    bool changeDeck(Deck::Part part, const std::function<bool(Deck &)> &change, int select = -1);
+    // Makes `change` to the chosen deck and writes the deck file (Deck::save:
+    // onto what the file holds now, when another program changed it; the
+    // user is then told once). When the deck may not be changed, the change
+    // no longer applies or the write fails, nothing is written and the user
+    // is told why. The grids and totals are shown again, on success with row
+    // `select` (1-based, of the change's part) selected.
+    bool changeDeck(const Deck::Change &change, int select = -1);
+    // Follows deck files added, removed or changed by other programs: the
+    // tree's deck nodes and the chosen deck's grids.
+    void followDeckFiles();
     // Writes the chosen deck as it is (HerschrijfDeck); false after a
     // reported failure.
     bool writeDeck();
@@ -130,8 +135,12 @@ private:
     void reportProblem(const QString &title, const QString &text);
     StringGrid *gridOf(Deck::Part part) const { return part == Deck::Main ? StringGridDeck : StringGridSideBoard; }
 
+    void watchDeckFiles();
+
     Deck m_deck;
     TFormMissing *m_missing = nullptr;
+    class QFileSystemWatcher *m_watcher = nullptr;
+    class QTimer *m_followTimer = nullptr;
     int m_editRow = 0;                 // grid row of the card being edited
     bool m_treeReadOnly = true;
     bool m_settingText = false;   // the program itself changes a node's text

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <zip.h>
+
 using namespace CollectionExport;
 
 namespace {
@@ -62,6 +64,8 @@ private slots:
     void importLayouts_data();
     void importLayouts();
     void importRefusals();
+    void importRefusesRowsThatWouldBreakTheFile_data();
+    void importRefusesRowsThatWouldBreakTheFile();
     void cliCollection();
 };
 
@@ -75,6 +79,15 @@ void TestCollectionExport::csvQuoting_data()
     QTest::newRow("line break") << "Two\nLines" << QByteArray("\"Two\nLines\"");
     QTest::newRow("semicolon") << "A;B" << QByteArray("\"A;B\"");
     QTest::newRow("accents") << "Ælfwine" << QByteArray("Ælfwine");
+    // Cells a spreadsheet would run as formulas get an apostrophe in front.
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x.test/\",\"Elf\")"
+                             << QByteArray("\"'=HYPERLINK(\"\"http://x.test/\"\",\"\"Elf\"\")\"");
+    QTest::newRow("plus") << "+1 Elf" << QByteArray("'+1 Elf");
+    QTest::newRow("minus") << "-2+3" << QByteArray("'-2+3");
+    QTest::newRow("at") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+    QTest::newRow("tab") << "\tElf" << QByteArray("'\tElf");
+    QTest::newRow("carriage return") << "\rElf" << QByteArray("\"'\rElf\"");
+    QTest::newRow("inside is fine") << "Elf = Good" << QByteArray("Elf = Good");
 }
 
 void TestCollectionExport::csvQuoting()
@@ -116,21 +129,32 @@ void TestCollectionExport::xlsxWorkbook()
     CardTable t;
     t.append(entry("4", "Fire, Ice & <Co>", "Beta", 2, "0.40"));
     t.append(entry("77", "Sample Elf", "Alpha", 11, "n/a"));
+    // A name that a spreadsheet would run as a formula stays a string.
+    t.append(entry("78", "=HYPERLINK(\"http://x.test/\",\"Elf\")", "+Beta", 1, "-1"));
     const QString path = dir.filePath(QStringLiteral("out.xlsx"));
     QString error;
     QVERIFY2(writeXlsx(path, t, &error), qPrintable(error));
     // The workbook is a zip; its shared strings and sheet hold what we wrote.
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml"),
-                                          QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/styles.xml")});
-    if (!unzip.waitForStarted())
-        QSKIP("unzip is not installed");
-    unzip.waitForFinished();
-    const QByteArray xml = unzip.readAllStandardOutput();
-    QCOMPARE(unzip.exitCode(), 0);
+    QByteArray xml;
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    QVERIFY(za);
+    for (const char *member : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
+        zip_stat_t st;
+        QVERIFY2(zip_stat(za, member, 0, &st) == 0, member);
+        zip_file_t *zf = zip_fopen(za, member, 0);
+        QVERIFY2(zf, member);
+        QByteArray part(qsizetype(st.size), '\0');
+        QCOMPARE(zip_fread(zf, part.data(), st.size), zip_int64_t(st.size));
+        zip_fclose(zf);
+        xml += part;
+    }
+    zip_close(za);
     for (const char *s : {"count", "name", "set", "rarity", "value", "id", "Fire, Ice &amp; &lt;Co&gt;", "Sample Elf",
-                          "n/a", "<v>11</v>", "<v>77</v>", "<v>0.4</v>", "formatCode=\"0.00\"", "<b/>", "<col "})
+                          "n/a", "<v>11</v>", "<v>77</v>", "<v>0.4</v>", "formatCode=\"0.00\"", "<b/>", "<col ",
+                          "=HYPERLINK(", "+Beta"})
         QVERIFY2(xml.contains(s), s);
+    QVERIFY(!xml.contains("<f>"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
 }
 
@@ -171,6 +195,11 @@ void TestCollectionExport::importLayouts_data()
         << QStringList{"3x2", "5x4"} << 0;
     QTest::newRow("multiverse id wins over the name")
         << QByteArray("Count,Name,Multiverse ID\n1,Wrong Name,2\n") << QStringList{"2x1"} << 0;
+    QTest::newRow("our export of formula-like names") << toCsv([] {
+        CardTable t;
+        t.append(entry("77", "=Lost Card", "-Omega", 2));
+        return t;
+    }()) << QStringList{"77x2"} << 1;
     QTest::newRow("no count column counts one each")
         << QByteArray("name\nSample Golem\nSample Golem\n") << QStringList{"2x2"} << 0;
     QTest::newRow("unmatched rows: kept only with an id")
@@ -233,6 +262,8 @@ void TestCollectionExport::importRefusals()
     const CardTable cat = catalogue();
     QVERIFY(!CollectionImport::importFile(root.path(), csvPath, QStringLiteral("Taken"), cat).ok);
     QVERIFY(!CollectionImport::importFile(root.path(), csvPath, QStringLiteral(".."), cat).ok);
+    QVERIFY(!CollectionImport::importFile(root.path(), csvPath, QStringLiteral(".hidden"), cat).ok);
+    QVERIFY(!CollectionImport::importFile(root.path(), csvPath, QStringLiteral("..."), cat).ok);
     QVERIFY(!CollectionImport::importFile(root.path(), root.filePath(QStringLiteral("missing.csv")),
                                           QStringLiteral("New"), cat)
                  .ok);
@@ -242,6 +273,65 @@ void TestCollectionExport::importRefusals()
     QFile again(existing);
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), QByteArray("#VellumTrove\n#Fileversion 0.02\n"));
+}
+
+void TestCollectionExport::importRefusesRowsThatWouldBreakTheFile_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QStringList>("refused");   // beginnings of the rows listed
+    // A quoted line break in a name once wrote a record that read back as
+    // 99 copies of card 184 and cut off the last row.
+    QTest::newRow("line breaks in a quoted name")
+        << QByteArray("count,name,id\n1,Sample Elf,1\n2,\"Evil\n[184\n99\",9001\n3,Sample Golem,2\n")
+        << QStringList{"1x1", "2x3"} << QStringList{"row 3 (holds a line break"};
+    QTest::newRow("control characters in a value and a set")
+        << QByteArray("count,name,set,value\n1,Sample Elf,Alpha,\"0.5\x1b[2J\"\n1,Sample Golem,\"Al\x7fpha\",\n"
+                      "4,Fire Ice,Beta,\n")
+        << QStringList{} << QStringList{"row 2 (holds a line break", "row 3 (holds a line break", "row 4: "};
+    QTest::newRow("two billion copies, twice")
+        << QByteArray("count,name\n2000000000,Sample Elf\n2000000000,Sample Elf\n1,Sample Golem\n")
+        << QStringList{"2x1"} << QStringList{"row 2 (more than 1000000", "row 3 (more than 1000000"};
+    QTest::newRow("rows summed past the bound")
+        << QByteArray("count,name,set\n600000,Sample Elf,Alpha\n400000,Sample Elf,Alpha\n1,Sample Elf,Alpha\n")
+        << QStringList{"1x1000000"} << QStringList{"row 4 (with the rows before it, more than 1000000"};
+    QTest::newRow("rows of an unknown id summed past the bound")
+        << QByteArray("count,name,id\n900000,Lost,9001\n200000,Lost,9001\n")
+        << QStringList{"9001x900000"} << QStringList{"row 2: ", "row 3 (with the rows before it"};
+    QTest::newRow("bracket in the name of an unknown card")
+        << QByteArray("count,name,id\n1,Lost [184,9001\n") << QStringList{}
+        << QStringList{"row 2 (the name holds \"[\")"};
+}
+
+void TestCollectionExport::importRefusesRowsThatWouldBreakTheFile()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, refused);
+    const CardTable cat = catalogue();
+    QTemporaryDir root;
+    QDir(root.path()).mkdir(QStringLiteral("Collections"));
+    const QString csvPath = root.filePath(QStringLiteral("in.csv"));
+    QFile f(csvPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+    const CollectionImport::Outcome o = CollectionImport::importFile(root.path(), csvPath, QStringLiteral("In"), cat);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(int(o.unmatched.size()), int(refused.size()));
+    for (int i = 0; i < refused.size(); ++i) {
+        QVERIFY2(o.unmatched[i].startsWith(refused[i]), qPrintable(o.unmatched[i]));
+        // Listed on one line each: no control character reaches the list.
+        for (QChar c : o.unmatched[i])
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f, qPrintable(o.unmatched[i]));
+    }
+    // The file reads back whole, with exactly the cards taken.
+    const CollectionFile::ReadResult back = CollectionFile::read(CollectionFile::pathOf(root.path(), "In"), cat);
+    QVERIFY2(back.ok, qPrintable(back.error));
+    CardTable t;
+    for (const TKaart &k : back.entries)
+        t.append(k);
+    QCOMPARE(describe(t), cards);
 }
 
 void TestCollectionExport::cliCollection()

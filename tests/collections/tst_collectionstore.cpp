@@ -105,6 +105,7 @@ private slots:
     void failedWritesLeaveFileAndTable_data();
     void failedWritesLeaveFileAndTable();
     void editKeepsValueAndZeroRemoves();
+    void countsStopAtTheBound();
     void names_data();
     void names();
     void renameNeverOverwrites();
@@ -170,6 +171,12 @@ void TestCollectionStore::readFile_data()
         << QStringList{"101x1", "102x5"} << 0 << false;
     QTest::newRow("no final line feed")
         << QByteArray("VellumTrove\n#Fileversion 0.02\n\n[101\n1\nSample Elf") << QStringList{"101x1"} << 0 << true;
+    QTest::newRow("count at the bound")
+        << QByteArray("VellumTrove\n#Fileversion 0.02\n\n[101\n1000000\nSample Elf\n") << QStringList{"101x1000000"}
+        << 0 << false;
+    QTest::newRow("count above the bound")
+        << QByteArray("VellumTrove\n#Fileversion 0.02\n\n[101\n2\nSample Elf\n\n[102\n2000000000\nSample Golem\n")
+        << QStringList{"101x2"} << 9 << false;
     QTest::newRow("garbage and NUL bytes between records")
         << QByteArray("VellumTrove\n#Fileversion 0.02\n\xff\xfe") + QByteArray(1, '\0') + "zz\n\n[101\n1\nSample Elf\n"
         << QStringList{"101x1"} << 0 << false;
@@ -376,6 +383,23 @@ void TestCollectionStore::editKeepsValueAndZeroRemoves()
     QCOMPARE(Cards().TotaalKaartenInVerzameling, 0);
 }
 
+void TestCollectionStore::countsStopAtTheBound()
+{
+    const QByteArray start("VellumTrove\n#Fileversion 0.02\n\n[101\n1000000\nSample Elf\n\n[104\n2\nSample Knight\n");
+    write(QStringLiteral("Mine"), start);
+    QVERIFY(CollectionStore::LaadVerzameling(QStringLiteral("Mine")));
+    QString error;
+    QCOMPARE(CollectionStore::AddKaartToVerzameling(Cards().Kaarten.at(1), nullptr, &error),
+             CollectionStore::AddOutcome::Failed);
+    QVERIFY2(error.contains(QStringLiteral("1000000")), qPrintable(error));
+    QVERIFY(!CollectionStore::editEntry(2, 1000001, QString(), &error));
+    QVERIFY2(error.contains(QStringLiteral("1000000")), qPrintable(error));
+    QCOMPARE(readAll(path(QStringLiteral("Mine"))), start);
+    QCOMPARE(tableIds(), (QStringList{"101x1000000", "104x2"}));
+    QVERIFY(CollectionStore::editEntry(2, 1000000, QString(), &error));
+    QCOMPARE(Cards().TotaalKaartenInVerzameling, 2000000);
+}
+
 void TestCollectionStore::names_data()
 {
     QTest::addColumn<QString>("name");
@@ -389,7 +413,10 @@ void TestCollectionStore::names_data()
     QTest::newRow("line feed") << QStringLiteral("my\ncards") << false;
     QTest::newRow("too long") << QString(260, QLatin1Char('x')) << false;
     QTest::newRow("plain") << QStringLiteral("My Cards") << true;
-    QTest::newRow("dots inside") << QStringLiteral("..My.Cards..") << true;
+    // A leading "." makes a hidden file that no window lists.
+    QTest::newRow("leading dot") << QStringLiteral(".hidden") << false;
+    QTest::newRow("three dots") << QStringLiteral("...") << false;
+    QTest::newRow("dots inside") << QStringLiteral("My..Cards..") << true;
     QTest::newRow("accents") << QStringLiteral("Élfes & Co") << true;
 }
 

@@ -463,6 +463,7 @@ void TestCollectionWindow::newCollectionRefused_data()
     QTest::newRow("taken") << "Binder" << "Name already taken. Please change the name of your collection";
     QTest::newRow("slash") << "a/b" << "A collection name cannot contain \"/\" or \"\\\".";
     QTest::newRow("dot dot") << ".." << "\"..\" cannot be used as the name of a collection.";
+    QTest::newRow("hidden") << ".hidden" << "A collection name cannot begin with \".\".";
 }
 
 void TestCollectionWindow::newCollectionRefused()

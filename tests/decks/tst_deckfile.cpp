@@ -171,6 +171,9 @@ void TestDeckFile::cardLines_data()
     QTest::newRow("letters") << "four;Sample Bolt" << false << "" << "" << "";
     QTest::newRow("negative") << "-1;Sample Bolt" << false << "" << "" << "";
     QTest::newRow("too large") << "99999999999;Sample Bolt" << false << "" << "" << "";
+    QTest::newRow("at the bound") << "1000000;Sample Bolt" << true << "main" << "1000000" << "Sample Bolt";
+    QTest::newRow("above the bound") << "1000001;Sample Bolt" << false << "" << "" << "";
+    QTest::newRow("two billion") << "SB;2000000000;Sample Bolt" << false << "" << "" << "";
     QTest::newRow("sideboard without count") << "SB;Sample Bolt" << false << "" << "" << "";
 }
 
@@ -367,6 +370,8 @@ void TestDeckFile::names_data()
     QTest::newRow("empty") << "" << false;
     QTest::newRow("dot") << "." << false;
     QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("hidden") << ".hidden" << false;
+    QTest::newRow("three dots") << "..." << false;
     QTest::newRow("parent path") << "../x" << false;
     QTest::newRow("slash") << "a/b" << false;
     QTest::newRow("backslash") << "a\\b" << false;

@@ -245,6 +245,7 @@ void TestDecksWindow::newDeck_data()
     QTest::newRow("taken") << "Burn" << "Name already taken. Please change the name of your collection";
     QTest::newRow("parent path") << "../x" << "A deck name cannot contain \"/\", \"\\\" or control characters.";
     QTest::newRow("dot dot") << ".." << "\"..\" cannot be the name of a deck.";
+    QTest::newRow("hidden") << ".hidden" << "A deck name cannot begin with \".\".";
 }
 
 void TestDecksWindow::newDeck()

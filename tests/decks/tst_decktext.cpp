@@ -82,6 +82,8 @@ private slots:
     void ownFileHeaderForms();
     void importRefusesAndWritesNothing_data();
     void importRefusesAndWritesNothing();
+    void importRefusesUnsafeLines_data();
+    void importRefusesUnsafeLines();
     void importReportsUnknownCards();
     void exportTarget_data();
     void exportTarget();
@@ -210,6 +212,9 @@ void TestDeckText::importRefusesAndWritesNothing_data()
     QTest::newRow("name with slash") << QByteArray("#VellumTrove Deck\n#NAME: a/b\n1;Forest\n")
                                      << int(DeckText::ImportResult::BadName);
     QTest::newRow("name dot dot") << QByteArray("//NAME: ..\n\n    1 Forest\n") << int(DeckText::ImportResult::BadName);
+    QTest::newRow("hidden name") << QByteArray("//NAME: .hidden\n\n    1 Forest\n") << int(DeckText::ImportResult::BadName);
+    QTest::newRow("hidden name (own file)") << QByteArray("#VellumTrove Deck\n#NAME: ...\n1;Forest\n")
+                                            << int(DeckText::ImportResult::BadName);
     QTest::newRow("line without count") << QByteArray("//NAME: Fine\n\n    Forest\n")
                                         << int(DeckText::ImportResult::Damaged);
     QTest::newRow("count without blank") << QByteArray("4Lightning Bolt\n") << int(DeckText::ImportResult::Damaged);
@@ -232,6 +237,45 @@ void TestDeckText::importRefusesAndWritesNothing()
     QCOMPARE(root.read(QStringLiteral("Decks/Added/Taken.dec")), taken);
     QVERIFY(!QFileInfo::exists(root.path(QStringLiteral("Decks/x.dec"))));
     QVERIFY(!QFileInfo::exists(root.path(QStringLiteral("Decks/Added/a"))));
+}
+
+void TestDeckText::importRefusesUnsafeLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    // A control character in a card name would change the deck file's lines.
+    QTest::newRow("carriage return inside a name (workstation)")
+        << QByteArray("//NAME: Fine\n\n    4 Evil\r[184\n") << 3;
+    QTest::newRow("escape in a name (plain list)") << QByteArray("4 Forest\n2 Bolt\x1b[2J\n") << 2;
+    QTest::newRow("NEL in a sideboard name") << QByteArray("4 Forest\nSB: 1 Fire \xC2\x85 Ice\n") << 2;
+    QTest::newRow("control in an own file's name")
+        << QByteArray("#VellumTrove Deck\n#NAME: Fine\n1;Forest\n2;Bo\x07lt\n") << 4;
+    // Counts stop at 1,000,000 copies of a card, also summed over lines.
+    QTest::newRow("two billion copies") << QByteArray("4 Forest\n2000000000 Lightning Bolt\n") << 2;
+    QTest::newRow("one above the bound") << QByteArray("1000001 Forest\n") << 1;
+    QTest::newRow("sum past the bound") << QByteArray("1000000 Forest\n4 Lightning Bolt\n1 Forest\n") << 3;
+    QTest::newRow("own file above the bound")
+        << QByteArray("#VellumTrove Deck\n#NAME: Fine\n1;Forest\nSB;1000001;Forest\n") << 4;
+}
+
+void TestDeckText::importRefusesUnsafeLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    Root root;
+    const QString file = root.write(QStringLiteral("in/list.txt"), text);
+    const DeckText::ImportResult r = DeckText::importDeck(root.dir.path(), file, catalogue());
+    QCOMPARE(int(r.status), int(DeckText::ImportResult::Damaged));
+    QVERIFY2(r.message.contains(QStringLiteral("line %1:").arg(line)), qPrintable(r.message));
+    // The message itself keeps to one line.
+    QVERIFY2(!r.message.contains(QLatin1Char('\r')) && !r.message.contains(QChar(0x1b)), qPrintable(r.message));
+    QVERIFY(root.userDecks().isEmpty());
+
+    // At the bound itself the list is taken.
+    const QString fine = root.write(QStringLiteral("in/fine.txt"), "999999 Forest\n1 Forest\n");
+    const DeckText::ImportResult ok = DeckText::importDeck(root.dir.path(), fine, catalogue());
+    QVERIFY2(ok.ok(), qPrintable(ok.message));
+    QCOMPARE(ok.mainCards, 1000000);
 }
 
 void TestDeckText::importReportsUnknownCards()

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // A card object of the data, in the data's own form.
@@ -522,6 +524,7 @@ void TestMtgJson::roundTrip()
         QStringLiteral("</name></oracleText></artist>"),
         QStringLiteral("&amp; &nbsp; & alone"),
         QStringLiteral("tab\there and \x01 control"),
+        QString::fromUtf8("next\u0085line \u2028 line \u2029 paragraph \u009b csi"),
         QString::fromUtf8("\u00c6ther \u2014 \u2212 \u00e9 \U0001F600"),
         QStringLiteral("  blanks around  "),
         QStringLiteral("x"),
@@ -545,6 +548,16 @@ void TestMtgJson::roundTrip()
         cards.push_back(k);
     }
     const QByteArray bytes = SetFileWriter::setFile(QStringLiteral("Urza's Saga"), cards);
+    // No value adds a line or a control character to the file.
+    const QString written = QString::fromUtf8(bytes);
+    for (QChar c : written)
+        QVERIFY2(c == QLatin1Char('\n') || !(c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)
+                                             || c.unicode() == 0x2028 || c.unicode() == 0x2029),
+                 qPrintable(QString::number(c.unicode(), 16)));
+    QCOMPARE(int(bytes.count('\n')), 7 + 13 * int(cards.size()) - int(std::count_if(cards.begin(), cards.end(),
+                                                                                      [](const TKaart &k) {
+                                                                                          return k.Artist.isEmpty();
+                                                                                      })));
     CardTable t;
     TKaart cur;
     QCOMPARE(SetFile::readBytes(bytes, t, cur), int(cards.size()));
