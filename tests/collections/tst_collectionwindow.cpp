@@ -492,6 +492,7 @@ void TestCollectionWindow::renameCollection_data()
     QTest::newRow("empty") << "" << false;
     QTest::newRow("slash") << "x/y" << false;
     QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("hidden") << ".Zoo" << false;
 }
 
 void TestCollectionWindow::renameCollection()

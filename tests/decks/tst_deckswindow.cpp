@@ -283,6 +283,7 @@ void TestDecksWindow::renameDeck_data()
     QTest::newRow("parent path refused") << "../x" << "Burn";
     QTest::newRow("slash refused") << "a/b" << "Burn";
     QTest::newRow("other deck refused") << "Broken" << "Burn";
+    QTest::newRow("hidden name refused") << ".hidden" << "Burn";
 }
 
 void TestDecksWindow::renameDeck()
