@@ -1,10 +1,12 @@
 #include "decks/deck.h"
 
 #include "app/safewrite.h"
+#include "carddb/cardcount.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace DeckGroups {
 
@@ -62,6 +64,21 @@ int Deck::total(Part p) const
     return sum;
 }
 
+int Deck::copiesOf(const QString &cardName) const
+{
+    qint64 sum = 0;
+    for (const auto &part : m_rows)
+        for (const DeckRow &r : part)
+            if (r.name == cardName)
+                sum += r.copies();
+    return int(qBound(qint64(0), sum, qint64(std::numeric_limits<int>::max())));
+}
+
+bool Deck::fourCopyRuleApplies(const QString &type)
+{
+    return !type.startsWith(QLatin1String("Basic Land")) && !type.startsWith(QLatin1String("Basic Snow Land"));
+}
+
 void Deck::clear()
 {
     m_rows[Main].clear();
@@ -89,15 +106,17 @@ DeckRow Deck::makeRow(const QString &count, const QString &name, const CardTable
 
 // A count read from a file: a whole number of copies, digits only (blanks
 // around it allowed), small enough that totals cannot overflow.
+// Digits only, at most CardCount::Max: every count the count editor can
+// write reads back.
 static bool validCount(const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 6)
+    if (t.isEmpty() || t.size() > 7)
         return false;
     for (QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-    return true;
+    return t.toInt() <= CardCount::Max;
 }
 
 static QString shortPath(const QString &path)

@@ -171,6 +171,9 @@ void TestDeckFile::cardLines_data()
     QTest::newRow("letters") << "four;Sample Bolt" << false << "" << "" << "";
     QTest::newRow("negative") << "-1;Sample Bolt" << false << "" << "" << "";
     QTest::newRow("too large") << "99999999999;Sample Bolt" << false << "" << "" << "";
+    // The count editor may write up to a million copies; they read back.
+    QTest::newRow("a million") << "1000000;Island" << true << "main" << "1000000" << "Island";
+    QTest::newRow("past a million") << "1000001;Island" << false << "" << "" << "";
     QTest::newRow("sideboard without count") << "SB;Sample Bolt" << false << "" << "" << "";
 }
 
