@@ -12,9 +12,11 @@ constexpr int GridRowStep = 248;
 // (names at 254 - 248 = 6, about 12 high), with a gap.
 constexpr int GridNamesBelowRow = 30;
 constexpr int TopAfterBreak = 40;
-constexpr double CutMarkGapMm = 1.0;
-constexpr double CutMarkLengthMm = 5.0;
 constexpr double CutMarkWidth = 0.3;
+// The statistics table: where each column starts, and the gap kept before
+// the next one.
+constexpr int StatColumns[4] = {50, 130, 280, 370};
+constexpr int StatColumnGap = 6;
 
 bool beyondBottom(const PrintCanvas &c, double y) { return y > c.pageHeight(); }
 
@@ -121,21 +123,31 @@ double printGrid(PrintCanvas &c, const Report &r, const Options &o, CardSource &
     return y;
 }
 
-void drawCutMarks(PrintCanvas &c, const ProxySheet &s)
+// The cut marks of a page whose first `used` slots hold cards: a mark on
+// each cut line of those rows (and, on a page of one partial row, of the
+// columns that hold cards), all of one length.
+void drawCutMarks(PrintCanvas &c, const ProxySheet &s, int used)
 {
-    const QRectF b = s.block();
+    const int columns = qMax(1, s.columns);
+    const int rows = qMin(s.rows, (used + columns - 1) / columns);
+    const int cols = rows > 1 ? columns : qMin(columns, used);
+    if (rows < 1 || cols < 1)
+        return;
+    const QRectF b(s.origin, QSizeF(s.card.width() * cols, s.card.height() * rows));
     const double gap = CutMarkGapMm * PrintCanvas::UnitsPerMm;
     const double want = CutMarkLengthMm * PrintCanvas::UnitsPerMm;
+    // The sheet keeps room for whole marks; only a page too small for one
+    // card shortens them to what is left.
     const double above = b.top() - gap, below = c.pageHeight() - b.bottom() - gap;
     const double left = b.left() - gap, right = c.pageWidth() - b.right() - gap;
-    for (int i = 0; i <= s.columns; ++i) {
+    for (int i = 0; i <= cols; ++i) {
         const double x = b.left() + i * s.card.width();
         if (above > 1)
             c.line(QPointF(x, b.top() - gap - qMin(want, above)), QPointF(x, b.top() - gap), CutMarkWidth);
         if (below > 1)
             c.line(QPointF(x, b.bottom() + gap), QPointF(x, b.bottom() + gap + qMin(want, below)), CutMarkWidth);
     }
-    for (int j = 0; j <= s.rows; ++j) {
+    for (int j = 0; j <= rows; ++j) {
         const double y = b.top() + j * s.card.height();
         if (left > 1)
             c.line(QPointF(b.left() - gap - qMin(want, left), y), QPointF(b.left() - gap, y), CutMarkWidth);
@@ -144,10 +156,15 @@ void drawCutMarks(PrintCanvas &c, const ProxySheet &s)
     }
 }
 
-// True-size proxies: every copy of every card, a sheet at a time.
-void printProxies(PrintCanvas &c, const Report &r, CardSource &src)
+// True-size proxies: every copy of every card, a sheet at a time. Returns
+// whether anything was printed.
+bool printProxies(PrintCanvas &c, const Report &r, CardSource &src)
 {
     const ProxySheet sheet = proxySheet(QSizeF(c.pageWidth(), c.pageHeight()));
+    qint64 total = 0;
+    for (const Row &row : r.rows)
+        total += copiesOf(row.copies);
+    qint64 printed = 0;
     int slot = 0;
     for (const Row &row : r.rows) {
         const bool known = src.show(row.name);
@@ -158,11 +175,41 @@ void printProxies(PrintCanvas &c, const Report &r, CardSource &src)
                 slot = 0;
             }
             if (slot == 0)
-                drawCutMarks(c, sheet);
+                drawCutMarks(c, sheet, int(qMin<qint64>(sheet.perPage(), total - printed)));
             c.stretchDraw(sheet.slot(slot), picture);
             ++slot;
+            ++printed;
         }
     }
+    return printed > 0;
+}
+
+// The lines of a statistics cell that fit `width`: wrapped at spaces, a word
+// too long for a line of its own cut short with "…".
+QStringList fitCell(const PrintCanvas &c, const QString &text, double width)
+{
+    QStringList lines;
+    QString line;
+    auto fits = [&](const QString &t) { return c.textWidth(t) <= width; };
+    auto elide = [&](QString t) {
+        while (!t.isEmpty() && !fits(t + QChar(0x2026)))
+            t.chop(1);
+        return t + QChar(0x2026);
+    };
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (const QString &w : words) {
+        const QString joined = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = fits(w) ? w : elide(w);
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
 }
 
 } // namespace
@@ -178,8 +225,10 @@ ProxySheet proxySheet(const QSizeF &page)
     ProxySheet s;
     s.card = QSizeF(CardWidthMm * PrintCanvas::UnitsPerMm, CardHeightMm * PrintCanvas::UnitsPerMm);
     // A page smaller than one card still prints one card a page, at true size.
-    s.columns = qBound(1, int(page.width() / s.card.width() + 1e-6), 3);
-    s.rows = qBound(1, int(page.height() / s.card.height() + 1e-6), 3);
+    // Room for the cut marks on every side.
+    const double marks = 2 * (CutMarkGapMm + CutMarkLengthMm) * PrintCanvas::UnitsPerMm;
+    s.columns = qBound(1, int((page.width() - marks) / s.card.width() + 1e-6), 3);
+    s.rows = qBound(1, int((page.height() - marks) / s.card.height() + 1e-6), 3);
     const QSizeF block(s.card.width() * s.columns, s.card.height() * s.rows);
     s.origin = QPointF(qMax(0.0, (page.width() - block.width()) / 2), qMax(0.0, (page.height() - block.height()) / 2));
     return s;
@@ -208,19 +257,28 @@ void printStatistics(PrintCanvas &c, const Report &r, double y)
     c.setFontSize(10);
     c.setUnderline(false);
     y += 40;
-    static constexpr int Columns[4] = {50, 130, 280, 370};
     for (int i = 0; i < r.stats.size(); ++i) {
         const QStringList &cells = r.stats.at(i);
+        c.setBold(i == 0 || cells.value(1).isEmpty());
+        // A text wider than its column (a long creature type) wraps within
+        // it, so it never runs into the next column.
+        QStringList lines[4];
+        int height = 1;
+        for (int k = 0; k < 4; ++k) {
+            const double end = k < 3 ? StatColumns[k + 1] - StatColumnGap : c.pageWidth();
+            lines[k] = fitCell(c, cells.value(k), end - StatColumns[k]);
+            height = qMax(height, int(lines[k].size()));
+        }
         // A long table continues on the next page.
-        if (beyondBottom(c, y + 14)) {
+        if (beyondBottom(c, y + 14 * height)) {
             c.newPage();
             y = TopAfterBreak;
         }
-        c.setBold(i == 0 || cells.value(1).isEmpty());
         for (int k = 0; k < 4; ++k)
-            c.textOut(Columns[k], y, cells.value(k));
+            for (int l = 0; l < lines[k].size(); ++l)
+                c.textOut(StatColumns[k], y + 14 * l, lines[k].at(l));
         c.setBold(false);
-        y += 14;
+        y += 14 * height;
     }
     y += 14;
     if (beyondBottom(c, y + 14)) {
@@ -233,18 +291,28 @@ void printStatistics(PrintCanvas &c, const Report &r, double y)
 void print(PrintCanvas &c, const Report &r, const Options &o, CardSource &src)
 {
     if (o.mode == Mode::ActualSize) {
-        printProxies(c, r, src);
-        if (o.statistics) {
+        // Without cards there is no sheet: the statistics start the first
+        // page, under the title, instead of following a blank one.
+        if (printProxies(c, r, src)) {
+            if (!o.statistics)
+                return;
             c.newPage();
             c.setFontSize(10);
             printStatistics(c, r, TopAfterBreak);
+        } else if (o.statistics) {
+            printStatistics(c, r, printTitle(c, r.deckName) + 14);
+        } else {
+            printTitle(c, r.deckName);
         }
         return;
     }
-    double y = printTitle(c, r.deckName);
+    const double titleBottom = printTitle(c, r.deckName);
+    double y = titleBottom;
     int column = 1;
-    if (o.mode == Mode::Grid)
+    if (o.mode == Mode::Grid && !r.rows.isEmpty())
         y = printGrid(c, r, o, src, y, column);
+    else if (o.mode == Mode::Grid)
+        y += 14;   // no pictures: the statistics follow the title with a gap
     else
         y = printList(c, r, o, src, y);
     if (!o.statistics)

@@ -64,6 +64,11 @@ struct ProxySheet {
 ProxySheet proxySheet(const QSizeF &pageUnits);
 constexpr double CardWidthMm = 63.0;
 constexpr double CardHeightMm = 88.0;
+// Cut marks: lines of one length on every paper, a small gap away from the
+// block of cards. A sheet keeps room for them on every side, and a page
+// carries marks only for the rows that hold cards.
+constexpr double CutMarkGapMm = 1.0;
+constexpr double CutMarkLengthMm = 3.0;
 
 // Prints the whole report after the document has begun.
 void print(PrintCanvas &canvas, const Report &report, const Options &options, CardSource &source);

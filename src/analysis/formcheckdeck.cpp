@@ -28,10 +28,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolTip>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cmath>
@@ -298,6 +300,7 @@ void TFormCheckDeck::buildGeneral()
                             QStringLiteral("%")},
                            CheckDeckCellDelegate::Kind::Types);
     StringGrid2->setColWidths({72, 78, 64, 64});
+    StringGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Label6 = makeLabel(Panel3, QStringLiteral("Label6"),
                        QStringLiteral("You can have more card types than you have cards.  An Artifact Creature "
                                       "counts as a Creature, but also count as an Artifact"),
@@ -379,6 +382,7 @@ void TFormCheckDeck::buildGeneral()
     m_costAxis = new QBarCategoryAxis;
     axisStyle(m_costAxis, QStringLiteral("Cost"));
     m_costAxis->setGridLineVisible(false);
+    m_costFont = m_costAxis->labelsFont();
     m_cardsAxis = new QValueAxis;
     axisStyle(m_cardsAxis, QStringLiteral("Cards"));
     m_cardsAxis->setLabelFormat(QStringLiteral("%d"));
@@ -501,8 +505,30 @@ void TFormCheckDeck::buildPrint()
     // Light captions on the dark panel for the usable boxes too (the panel's
     // style sheet decides their text colour; the Print button keeps its own).
     for (QWidget *group : {panelArt, panelText, panelMore})
-        group->setStyleSheet(QStringLiteral("QCheckBox, QRadioButton { color: #e6e8eb; }"
-                                            "QCheckBox:disabled, QRadioButton:disabled { color: #8a8f96; }"));
+        group->setStyleSheet(QStringLiteral(
+            "QRadioButton { color: #e6e8eb; }"
+            "QRadioButton:disabled { color: #8a8f96; }"
+            // The light caption colour would also draw the chosen button's
+            // dot, nearly white on the white circle: the circle is drawn here.
+            "QRadioButton::indicator { width: 12px; height: 12px; border-radius: 7px;"
+            " border: 1px solid #9aa0a8; background: #f4f5f7; }"
+            "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5, fx:0.5,"
+            " fy:0.5, stop:0 #1d6fd6, stop:0.5 #1d6fd6, stop:0.6 #f4f5f7, stop:1 #f4f5f7); }"
+            "QRadioButton::indicator:disabled { background: #6a6f76; border-color: #6a6f76; }"
+            "QRadioButton::indicator:checked:disabled { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+            " fx:0.5, fy:0.5, stop:0 #a0a5ac, stop:0.5 #a0a5ac, stop:0.6 #6a6f76, stop:1 #6a6f76); }"));
+    // Check boxes: light captions, and a dark tick in the white box (a light
+    // caption colour from a style sheet would draw the tick nearly white).
+    for (QCheckBox *c : PanelPrint->findChildren<QCheckBox *>()) {
+        QPalette p = c->palette();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            p.setColor(g, QPalette::WindowText, QColor(0xe6, 0xe8, 0xeb));
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x8a, 0x8f, 0x96));
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            p.setColor(g, QPalette::Text, QColor(0x1d, 0x6f, 0xd6));
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6a, 0x6f, 0x76));
+        c->setPalette(p);
+    }
     connect(CB_UseArtwork, &QCheckBox::toggled, this, &TFormCheckDeck::CB_UseArtworkChange);
     for (QRadioButton *r : {RB_Small, RB_Original, RB_ActualSize})
         connect(r, &QRadioButton::toggled, this, &TFormCheckDeck::RB_OriginalChange);
@@ -534,6 +560,7 @@ void TFormCheckDeck::showEvent(QShowEvent *e)
 void TFormCheckDeck::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
+    fitCostLabels();
     ImageBackGround->setGeometry(rect());
 }
 
@@ -604,6 +631,23 @@ void TFormCheckDeck::ShowDeck(const DeckInput &deck, const Formats &formats)
     BitBtn1->setText(QStringLiteral("Show Uncolored"));
     fillCurve();
     DrawManaPie();
+    // The tables and the curve may need more than the window's size: once
+    // the layout has taken the new contents, the window grows to what they
+    // need and stays centred on its screen.
+    QTimer::singleShot(0, this, [this] {
+        QScreen *scr = screen();
+        if (!scr || !isVisible())
+            return;
+        if (layout())
+            layout()->activate();
+        const QRect area = scr->availableGeometry();
+        const QSize want = size().expandedTo(minimumSizeHint()).boundedTo(area.size());
+        if (want != size())
+            resize(want);
+        QRect g = frameGeometry();
+        g.moveCenter(area.center());
+        move(g.topLeft());
+    });
 }
 
 void TFormCheckDeck::fillTables()
@@ -661,8 +705,10 @@ void TFormCheckDeck::layoutTables()
     StringGrid1->setFixedHeight(std::max(headerH + rowH + 2, std::min(natural, std::max(available, 3 * rowH))));
     Panel2->setFixedWidth(w1 + 10);
 
-    // Types.
-    const int w2 = fitWidth(StringGrid2, 5);
+    // Types: the columns fit their texts, with room kept for the vertical
+    // scroll bar of a long table, so no horizontal one is ever needed.
+    const int w2 = fitWidth(StringGrid2, 5 + StringGrid2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                               StringGrid2));
     StringGrid2->setMinimumWidth(w2);
     Panel3->setFixedWidth(w2 + 12);
 }
@@ -683,6 +729,39 @@ void TFormCheckDeck::fillCurve()
     m_cardsAxis->setRange(0, double(top));
     m_cardsAxis->setTickAnchor(0);
     m_cardsAxis->setTickInterval(double(step));
+    fitCostLabels();
+}
+
+void TFormCheckDeck::fitCostLabels()
+{
+    if (!m_costAxis || !Chart2)
+        return;
+    const QStringList labels = m_costAxis->categories();
+    const int n = qMax(1, int(labels.size()));
+    auto widestAt = [&labels](const QFont &f) {
+        const QFontMetrics fm(f);
+        int widest = 0;
+        for (const QString &l : labels)
+            widest = qMax(widest, fm.horizontalAdvance(l));
+        // The axis keeps some room around each label.
+        return widest + 12;
+    };
+    // Room the axes, their titles and the margins take beside the bars.
+    constexpr int Beside = 90;
+    constexpr double SmallestPoints = 7.0;
+    // The chart's own label size when every cost has room for it, smaller
+    // (down to 7 points) when many costs share the width; the chart never
+    // gets narrower than the smallest labels need, so none is cut to "...".
+    QFont f = m_costFont;
+    const qreal plot = Chart2->chart()->plotArea().width();
+    const int perCost = int(plot > 0 ? qMin<qreal>(plot, Chart2->width() - Beside) : Chart2->width() - Beside) / n;
+    while (f.pointSizeF() > SmallestPoints && widestAt(f) > perCost)
+        f.setPointSizeF(qMax(SmallestPoints, f.pointSizeF() - 0.5));
+    if (m_costAxis->labelsFont() != f)
+        m_costAxis->setLabelsFont(f);
+    QFont smallest = m_costFont;
+    smallest.setPointSizeF(SmallestPoints);
+    Chart2->setMinimumWidth(Beside + n * widestAt(smallest));
 }
 
 void TFormCheckDeck::DrawManaPie()
@@ -711,6 +790,12 @@ void TFormCheckDeck::DrawManaPie()
         s->setBorderColor(QColor(0x90, 0x94, 0x9a));
         s->setBorderWidth(1);
         s->setLabelVisible(false);
+    }
+    // A pie of one colour is one whole slice: its edges would draw a seam
+    // from the centre to twelve o'clock, so it is drawn without them.
+    if (Chart1PieSeries1->count() == 1) {
+        QPieSlice *whole = Chart1PieSeries1->slices().first();
+        whole->setBorderColor(whole->color());
     }
     // Keep the pie square.
     Chart1->setFixedHeight(StringGrid1->width() + 8);

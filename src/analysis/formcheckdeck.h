@@ -6,6 +6,7 @@
 #include "analysis/deckanalysis.h"
 #include "analysis/deckreport.h"
 
+#include <QFont>
 #include <QDialog>
 
 class QCheckBox;
@@ -106,11 +107,15 @@ private:
     void fillTables();
     void layoutTables();
     void fillCurve();
+    // Cost labels in a size that fits each cost's width; the chart keeps
+    // the width the smallest size needs.
+    void fitCostLabels();
     void loadBackground();
 
     DeckAnalysis::Result m_result;
     QBarSet *m_bars = nullptr;
     QBarCategoryAxis *m_costAxis = nullptr;
+    QFont m_costFont;   // the cost labels' full size
     QValueAxis *m_cardsAxis = nullptr;
     QString m_backgroundKey;   // file, time and size of the backdrop shown
 };

@@ -94,8 +94,12 @@ void TFormCheckDeck::BT_PrintClick()
     BT_Print->setEnabled(false);
 
     QPrinter *printer = Form1->Printer();
-    PrintJobs::preparePrinter(printer);
+    PrintJobs::preparePrinter(printer, printOptions().mode == DeckReport::Mode::ActualSize ? PrintJobs::ProxyMarginMm
+                                                                                           : PrintJobs::PageMarginMm);
     if (PrintJobs::confirm(Form1->PrintDialog1())) {
+        // The dialog hands back the margins it showed; proxies take their own.
+        if (printOptions().mode == DeckReport::Mode::ActualSize)
+            PrintJobs::preparePrinter(printer, PrintJobs::ProxyMarginMm);
         const DeckReport::Report report = printedDeck();
         auto canvas = PrintJobs::begin(printer, QStringLiteral("Hobbelrin's VellumTrove - Deck Details"));
         if (canvas->isActive()) {

@@ -5,6 +5,7 @@
 #include "app/forms.h"
 #include "app/formsplash.h"
 #include "app/formwarning.h"
+#include "app/windowdrag.h"
 #include "carddb/formdb.h"
 #include "carddb/mana.h"
 #include "carddb/manaimages.h"
@@ -168,12 +169,14 @@ void TForm1::startupFirstShow()
     QRect screen(0, 0, 1920, 1080);
     if (QScreen *s = QGuiApplication::primaryScreen())
         screen = s->geometry();
-    const int W = screen.width(), H = screen.height();
-    FormFoto->move(10, 10);
-    // H / 2 taken to the nearest integer, a half going to the even neighbour.
-    const int halfH = (H % 2 == 0) ? H / 2 : ((H / 2) % 2 == 0 ? H / 2 : H / 2 + 1);
-    FormDB->setGeometry(FormFoto->width() + 25, 10, W - FormFoto->width() - 100, halfH - 40);
-    FormCollectie->setGeometry(FormDB->x(), FormDB->height() + 30, FormDB->width(), FormDB->height() - 20);
+    // The collection and the decks share the row below the database, so that
+    // opening one never covers another.
+    const WindowDrag::FirstPlaces places =
+        WindowDrag::firstPlaces(screen, FormFoto->size(), FormCollectie->size(), FormDecks->size());
+    FormFoto->move(places.details.topLeft());
+    FormDB->setGeometry(places.database);
+    FormCollectie->setGeometry(places.collection);
+    FormDecks->setGeometry(places.decks);
 
     a.FormDecksVisible = false;
     a.FormCollectieVisible = false;

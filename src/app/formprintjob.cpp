@@ -1,9 +1,11 @@
 #include "app/formprintjob.h"
 
+#include <QApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 
 namespace PrintJobs {
 
@@ -14,14 +16,15 @@ int g_answered = 0;
 std::optional<Job> g_lastJob;
 bool g_seamJob = false;   // the job in progress was confirmed by the seam
 QString g_jobTitle;
+double g_marginMm = PageMarginMm;
 } // namespace
 
-void preparePrinter(QPrinter *printer)
+void preparePrinter(QPrinter *printer, double marginMm)
 {
+    g_marginMm = marginMm;
     printer->setPageOrientation(QPageLayout::Portrait);
     printer->setFullPage(false);
-    printer->setPageMargins(QMarginsF(PageMarginMm, PageMarginMm, PageMarginMm, PageMarginMm),
-                            QPageLayout::Millimeter);
+    printer->setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
 }
 
 bool confirm(QPrintDialog *dialog)
@@ -34,7 +37,26 @@ bool confirm(QPrintDialog *dialog)
         return yes;
     }
     dialog->setOption(QAbstractPrintDialog::PrintToFile, true);
-    return dialog->exec() == QDialog::Accepted;
+    // The tool windows stay above the program's other windows; the print
+    // dialog must stay above them too, or (under a window manager) it opens
+    // behind them with Print and Cancel out of reach. It is kept on top and,
+    // while it shows, belongs to the window it was opened from, which a
+    // window manager keeps it above.
+    QWidget *home = dialog->parentWidget();
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner || owner == dialog || !owner->isVisible())
+        owner = home;
+    const Qt::WindowFlags flags = dialog->windowFlags() | Qt::WindowStaysOnTopHint;
+    if (owner != home || flags != dialog->windowFlags())
+        dialog->setParent(owner, flags);
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->raise();
+        dialog->activateWindow();
+    });
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (dialog->parentWidget() != home)
+        dialog->setParent(home, dialog->windowFlags());
+    return accepted;
 }
 
 std::unique_ptr<PrintCanvas> begin(QPrinter *printer, const QString &title)
@@ -45,7 +67,7 @@ std::unique_ptr<PrintCanvas> begin(QPrinter *printer, const QString &title)
     if (g_seamJob) {
         if (g_outputFile.isEmpty()) {
             const QSizeF a4 = QPageSize(QPageSize::A4).sizePoints();
-            const double m = PageMarginMm * PrintCanvas::UnitsPerMm;
+            const double m = g_marginMm * PrintCanvas::UnitsPerMm;
             return std::make_unique<PrintCanvas>(QSizeF(a4.width() - 2 * m, a4.height() - 2 * m));
         }
         printer->setOutputFormat(QPrinter::PdfFormat);

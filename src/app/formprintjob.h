@@ -21,9 +21,13 @@ namespace PrintJobs {
 // Margins set on a printer before its dialog shows: narrow enough for the
 // three-picture rows and the true-size proxy sheets on A4 and Letter.
 constexpr double PageMarginMm = 6.0;
+// True-size proxy sheets take narrower margins: three rows of cards and
+// whole cut marks above and below them on Letter as well as on A4. A
+// printer that cannot print that far out keeps its own larger margins.
+constexpr double ProxyMarginMm = 3.0;
 
-// Portrait and the program's margins; called before the dialog is shown.
-void preparePrinter(QPrinter *printer);
+// Portrait and the given margins; called before the dialog is shown.
+void preparePrinter(QPrinter *printer, double marginMm = PageMarginMm);
 
 // Shows the dialog; true when the user confirms printing.
 bool confirm(QPrintDialog *dialog);

@@ -82,4 +82,25 @@ QRect placeOnScreens(const QRect &window, const QSize &minimum, const QList<QRec
     return QRect(screens.first().topLeft(), r.size().boundedTo(screens.first().size()));
 }
 
+FirstPlaces firstPlaces(const QRect &screen, const QSize &details, const QSize &collection, const QSize &decks)
+{
+    FirstPlaces p;
+    const int W = screen.width(), H = screen.height();
+    p.details = QRect(screen.left() + 10, screen.top() + 10, details.width(), details.height());
+    // H / 2 taken to the nearest integer, a half going to the even neighbour.
+    const int halfH = (H % 2 == 0) ? H / 2 : ((H / 2) % 2 == 0 ? H / 2 : H / 2 + 1);
+    p.database = QRect(screen.left() + details.width() + 25, screen.top() + 10,
+                       qMax(MinimumWidth, W - details.width() - 100), qMax(MinimumHeight, halfH - 40));
+    constexpr int Gap = 10;
+    const QRect below(p.database.left(), p.database.top() + p.database.height() + 20, p.database.width(),
+                      qMax(MinimumHeight, p.database.height() - 20));
+    const int share = qMax(2 * MinimumWidth, below.width() - Gap);
+    const int total = qMax(1, collection.width() + decks.width());
+    const int collectionWidth = qBound(MinimumWidth, int(qint64(share) * collection.width() / total),
+                                       share - MinimumWidth);
+    p.collection = QRect(below.left(), below.top(), collectionWidth, below.height());
+    p.decks = QRect(below.left() + collectionWidth + Gap, below.top(), share - collectionWidth, below.height());
+    return p;
+}
+
 } // namespace WindowDrag

@@ -46,4 +46,15 @@ int screenHoldingTitle(const QRect &window, const QList<QRect> &screens);
 QRect placeOnScreens(const QRect &window, const QSize &minimum, const QList<QRect> &screens,
                      const QPoint &defaultPlace);
 
+// The tool windows' places at a first start (no settings yet) on a screen
+// of `screen`: the card details at the top left, the database across the top
+// half beside it, and the collection and the decks side by side below the
+// database, sharing its width in proportion to their designed widths, so
+// that no window covers another. `details` is the card details window's
+// size, `collection` and `decks` the designed sizes of those two.
+struct FirstPlaces {
+    QRect details, database, collection, decks;
+};
+FirstPlaces firstPlaces(const QRect &screen, const QSize &details, const QSize &collection, const QSize &decks);
+
 } // namespace WindowDrag

@@ -76,6 +76,11 @@ int list(const QString &root, const QString &name, QTextStream &out, QTextStream
     if (!loadCatalogue(root, catalogue, err))
         return 1;
     const bool ok = readCollection(root, name, catalogue, entries, err);
+    // A collection that is not there has no totals to print; a damaged one
+    // lists the cards read before the damage.
+    if (!ok && (!CollectionFile::nameProblem(name).isEmpty()
+                || !QFileInfo::exists(CollectionFile::pathOf(root, name))))
+        return 1;
     qint64 total = 0;
     for (const TKaart &k : entries) {
         out << k.Count << '\t' << k.Id << '\t' << k.Name << '\t' << k.Edition << '\n';

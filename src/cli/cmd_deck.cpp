@@ -17,11 +17,11 @@ namespace {
 
 int deckUsage(QTextStream &err)
 {
-    err << "usage: vellumtrove-cli deck show DATA_ROOT DECK_FILE\n"
+    err << "usage: vellumtrove-cli deck show DATA_ROOT DECK\n"
            "       vellumtrove-cli deck import DATA_ROOT FILE\n"
            "       vellumtrove-cli deck export DATA_ROOT DECK_NAME OUT [--mws]\n"
            "       vellumtrove-cli deck add DATA_ROOT DECK_NAME CARD_NAME [--sideboard]\n"
-           "       vellumtrove-cli deck missing DATA_ROOT DECK_FILE COLLECTION\n"
+           "       vellumtrove-cli deck missing DATA_ROOT DECK COLLECTION\n"
            "       vellumtrove-cli deck check DATA_ROOT DECK_FILE [--formats=constructed,eternal,online]\n"
            "  show    one tab-separated line per row, main deck first: part (main or sideboard),\n"
            "          count, name, colour, type; then \"total main\" and \"total sideboard\"\n"
@@ -32,10 +32,11 @@ int deckUsage(QTextStream &err)
            "          Magic Workstation text with --mws\n"
            "  add     one more copy of the catalogue card CARD_NAME in the main deck (or the\n"
            "          sideboard) of DECK_NAME in My Decks; prints the card's count now\n"
-           "  missing the deck against a collection file: per card name, copies in the deck,\n"
-           "          in the collection and missing; then \"total missing\"\n"
+           "  missing the deck against a collection (a file or a collection's name): per card\n"
+           "          name, copies in the deck, in the collection and missing; then \"total missing\"\n"
            "  check   the deck check window's statistics and rules verdicts as one JSON object;\n"
-           "          --formats chooses the format lists (default: constructed,eternal)\n";
+           "          --formats chooses the format lists (default: constructed,eternal)\n"
+           "  DECK is a deck file, or a deck's name (My Decks, then boxed, then pre-constructed)\n";
     return 2;
 }
 
@@ -63,17 +64,61 @@ DeckGroup groupOfFile(const QString &root, const QString &file)
     return DeckGroup::User;
 }
 
-int show(const QString &root, const QString &file, QTextStream &out, QTextStream &err)
+// The deck meant by `deck`: a file of that path, else the deck of that name
+// (My Decks, then boxed, then pre-constructed, as export looks). False, with
+// a message, when there is neither.
+bool findDeck(const QString &root, const QString &deck, QString *path, DeckGroup *group, QTextStream &err)
+{
+    if (QFileInfo(deck).isFile()) {
+        *path = deck;
+        *group = groupOfFile(root, deck);
+        return true;
+    }
+    if (DeckNames::formProblem(deck).isEmpty())
+        for (DeckGroup g : {DeckGroup::User, DeckGroup::Boxed, DeckGroup::Pre}) {
+            const QString p = DeckGroups::deckPath(root, g, deck);
+            if (QFileInfo(p).isFile()) {
+                *path = p;
+                *group = g;
+                return true;
+            }
+        }
+    err << "vellumtrove-cli: no deck file " << deck << " and no deck named \"" << deck << "\" in " << root
+        << "/Decks\n";
+    return false;
+}
+
+// The collection meant by `collection`: a file of that path, else the
+// collection of that name.
+bool findCollection(const QString &root, const QString &collection, QString *path, QTextStream &err)
+{
+    if (QFileInfo(collection).isFile()) {
+        *path = collection;
+        return true;
+    }
+    if (CollectionFile::nameProblem(collection).isEmpty()) {
+        const QString p = CollectionFile::pathOf(root, collection);
+        if (QFileInfo(p).isFile()) {
+            *path = p;
+            return true;
+        }
+    }
+    err << "vellumtrove-cli: no collection file " << collection << " and no collection named \"" << collection
+        << "\" in " << root << "/Collections\n";
+    return false;
+}
+
+int show(const QString &root, const QString &deck, QTextStream &out, QTextStream &err)
 {
     CardTable table;
     if (!readCatalogue(root, table, err))
         return 1;
-    if (!QFileInfo(file).isFile()) {
-        err << "vellumtrove-cli: no deck file " << file << "\n";
+    QString file;
+    DeckGroup group;
+    if (!findDeck(root, deck, &file, &group, err))
         return 1;
-    }
     Deck d;
-    const bool ok = d.read(file, groupOfFile(root, file), table);
+    const bool ok = d.read(file, group, table);
     for (Deck::Part p : {Deck::Main, Deck::Sideboard})
         for (const DeckRow &r : d.rows(p))
             out << (p == Deck::Main ? "main" : "sideboard") << '\t' << r.count << '\t' << r.name << '\t' << r.color
@@ -176,22 +221,22 @@ int addCard(const QString &root, const QString &name, const QString &card, bool 
     return 0;
 }
 
-int missing(const QString &root, const QString &file, const QString &collection, QTextStream &out,
+int missing(const QString &root, const QString &deck, const QString &collection, QTextStream &out,
             QTextStream &err)
 {
     CardTable table;
     if (!readCatalogue(root, table, err))
         return 1;
-    if (!QFileInfo(file).isFile()) {
-        err << "vellumtrove-cli: no deck file " << file << "\n";
+    QString file, collectionFile;
+    DeckGroup group;
+    if (!findDeck(root, deck, &file, &group, err) || !findCollection(root, collection, &collectionFile, err))
         return 1;
-    }
     Deck d;
-    if (!d.read(file, groupOfFile(root, file), table)) {
+    if (!d.read(file, group, table)) {
         err << "vellumtrove-cli: " << d.error() << "\n";
         return 1;
     }
-    const CollectionFile::ReadResult c = CollectionFile::read(collection, table);
+    const CollectionFile::ReadResult c = CollectionFile::read(collectionFile, table);
     if (!c.ok) {
         // A collection read only in part would report cards as missing that it holds.
         err << "vellumtrove-cli: " << c.error << "\n";

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "app/forms.h"
+#include "app/widgetnavigation.h"
 #include "app/widgetstringgrid.h"
 #include "collections/collectionfile.h"
 #include "collections/formeditcard.h"
@@ -10,6 +11,7 @@
 #include <QAbstractItemDelegate>
 #include <QFileSystemWatcher>
 #include <QTimer>
+#include <QHeaderView>
 #include <QResizeEvent>
 
 using CollectionStore::View;
@@ -89,6 +91,7 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
     TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeView1->setStyleSheet(QStringLiteral("QTreeWidget#TreeView1 { background: silver; color: black; }"));
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreeNodes::showFullNames(TreeView1);
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *cur) {
         if (cur)
             TreeView1Click();
@@ -96,6 +99,12 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] {
         // A click by the user on the node of a collection that was not read
         // whole reads it again.
+        m_clickReloads = true;
+        TreeView1Click();
+        m_clickReloads = false;
+    });
+    // Enter on a node does what a click on it does (and opens or closes it).
+    TreeNodes::enterOpens(TreeView1, [this](QTreeWidgetItem *) {
         m_clickReloads = true;
         TreeView1Click();
         m_clickReloads = false;
@@ -125,6 +134,8 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
                              QStringLiteral("Set"), QStringLiteral("Rarity"), QStringLiteral("Value"),
                              QStringLiteral("ID")});
     StringGrid1->setColWidths({26, 42, 139, 95, 147, 46, 64, 157, 86, 64, 64});
+    // The last column takes the width the others leave free.
+    StringGrid1->horizontalHeader()->setStretchLastSection(true);
     StringGrid1->setRowHeight(22);
     StringGrid1->setStyleSheet(QStringLiteral("QTableView#StringGrid1 { background: #fffdd0; }"));
     StringGrid1->setCostColumn(ColCost, [this](int row) { return costOfRow(row); });
@@ -143,6 +154,8 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
     };
     MenuItemEditCard = item(PopupMenu1, "MenuItemEditCard", QStringLiteral("Edit Card"));
     MenuItemDeleteCard = item(PopupMenu1, "MenuItemDeleteCard", QStringLiteral("Delete Card"));
+    // The Delete key in the grid does what "Delete Card" does.
+    GridKeys::onKey(StringGrid1, Qt::Key_Delete, [this] { MenuItemDeleteCardClick(); });
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("MenuItem5"));
     MenuItem1 = item(PopupMenu1, "MenuItem1", QStringLiteral("Search at the Gatherer"));
     MenuItem2 = item(PopupMenu1, "MenuItem2", QStringLiteral("Search at NederMagic"));

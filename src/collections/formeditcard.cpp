@@ -10,6 +10,7 @@
 #include "carddb/cardcount.h"
 #include "collections/collectionstore.h"
 #include "collections/formcollectie.h"
+#include "decks/deck.h"
 
 #include <QShowEvent>
 
@@ -61,8 +62,11 @@ TFormEditCard::TFormEditCard(QWidget *parent) : QDialog(parent)
     LabelNumberOfCards->setGeometry(16, 176, 250, 24);
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    // Files hold up to CardCount::Max copies of a card; a smaller range would
+    // lower a larger count without the user touching it.
     SpinEdit1->setRange(0, CardCount::Max);
-    SpinEdit1->setGeometry(272, 176, 70, 24);
+    SpinEdit1->setGroupSeparatorShown(false);
+    SpinEdit1->setGeometry(272, 176, 100, 24);
 
     LabelCardValue1 = label("LabelCardValue1", QStringLiteral("Value:"), false, true);
     LabelCardValue1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -100,8 +104,49 @@ void TFormEditCard::FormShow()
         LabelNumberOfCards->setText(QStringLiteral("Number of cards in your sideboard:"));
     else
         LabelNumberOfCards->setText(QStringLiteral("Number of cards in collection:"));
+    showModeTexts();
     SpinEdit1->setFocus();
     SpinEdit1->selectAll();
+}
+
+void TFormEditCard::showModeTexts()
+{
+    // A deck card has no value, and a count of 0 takes it out of the deck
+    // part, not out of the collection.
+    Label3->setVisible(Mode == CollectionCard);
+    if (Mode == MainDeckCard) {
+        Label2->setText(QStringLiteral("Change the number of copies of this Card in your deck."));
+        Label4->setText(QStringLiteral("Bringing the total to '0' will remove the Card from your deck."));
+    } else if (Mode == SideboardCard) {
+        Label2->setText(QStringLiteral("Change the number of copies of this Card in your sideboard."));
+        Label4->setText(QStringLiteral("Bringing the total to '0' will remove the Card from your sideboard."));
+    } else {
+        Label2->setText(QStringLiteral("Change the number of cards you own of this particular Card."));
+        Label4->setText(QStringLiteral("Bringing the total to '0' will remove the Card from your collection."));
+    }
+}
+
+bool TFormEditCard::askFourCopies()
+{
+    Form1->ShowMeWarning(QStringLiteral("You are adding more than 4 of the same cards to your deck.\rFor all but "
+                                        "'Basic Lands', adding more than 4 cards is breaking the rules"),
+                         QStringLiteral("Are you sure you want to add up to more than 4 cards"), QStringLiteral("YES"),
+                         QStringLiteral("NO"), true, true);
+    return App().Answer;
+}
+
+void TFormEditCard::setGivenCount(int count)
+{
+    m_givenCount = count;
+    SpinEdit1->setValue(count);
+}
+
+int TFormEditCard::chosenCount() const
+{
+    // A count outside the spin box's range is shown clamped; unless the user
+    // changes it, Save keeps the count as it was.
+    const int shown = qBound(SpinEdit1->minimum(), m_givenCount, SpinEdit1->maximum());
+    return SpinEdit1->value() == shown ? m_givenCount : SpinEdit1->value();
 }
 
 void TFormEditCard::prepareCollectionCard(const TKaart &k)
@@ -110,7 +155,7 @@ void TFormEditCard::prepareCollectionCard(const TKaart &k)
     m_id = k.Id;
     LabelCardType->setText(k.CardType);
     LabelCardName->setText(k.Name);
-    SpinEdit1->setValue(k.Count);
+    setGivenCount(k.Count);
     EditValue->setText(k.DbPrice);
 }
 
@@ -120,20 +165,21 @@ void TFormEditCard::showForCollectionCard(const TKaart &k)
     exec();
 }
 
-void TFormEditCard::prepareDeckCard(int mode, const QString &name, const QString &type, int count)
+void TFormEditCard::prepareDeckCard(int mode, const QString &name, const QString &type, int count, int otherCopies)
 {
     Mode = mode;
     TempAantal = count;
+    OtherCopies = otherCopies;
     LabelCardName->setText(name);
     LabelCardType->setText(type);
-    SpinEdit1->setValue(count);
+    setGivenCount(count);
 }
 
 void TFormEditCard::Button2Click()
 {
     AppState &a = App();
     a.Answer = true;
-    const int count = SpinEdit1->value();
+    const int count = chosenCount();
     if (Mode == CollectionCard) {
         const int index = Cards().VerzamelKaart.firstWithId(m_id);
         if (index == 0) {
@@ -161,16 +207,13 @@ void TFormEditCard::Button2Click()
             }
             FormCollectie->showCounters();
         }
-    } else if (Mode == MainDeckCard) {
-        if (count > 4 && !LabelCardType->text().startsWith(QLatin1String("Basic Land")))
-            Form1->ShowMeWarning(QStringLiteral("You are adding more than 4 of the same cards to your deck.\rFor all "
-                                                "but 'Basic Lands', adding more than 4 cards is breaking the rules"),
-                                 QStringLiteral("Are you sure you want to add up to more than 4 cards"),
-                                 QStringLiteral("YES"), QStringLiteral("NO"), true, true);
+    } else if (Mode == MainDeckCard || Mode == SideboardCard) {
+        // Main deck and sideboard together may hold four copies; the question
+        // comes when a raised count passes that, in either part.
+        const qint64 total = qint64(count) + OtherCopies;
+        if (count > TempAantal && total > Deck::CopyLimit && Deck::fourCopyRuleApplies(LabelCardType->text()))
+            askFourCopies();
         if (a.Answer && m_deckSave)
-            m_deckSave(Mode, TempAantal, count);
-    } else if (Mode == SideboardCard) {
-        if (m_deckSave)
             m_deckSave(Mode, TempAantal, count);
     }
     if (a.Answer)

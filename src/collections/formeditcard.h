@@ -39,6 +39,9 @@ public:
     int Mode = CollectionCard;
     // The count a deck card had when the dialog was shown (modes 2 and 3).
     int TempAantal = 0;
+    // Copies of the same card elsewhere in the deck (the other part, other
+    // rows of that name): the four-copies question counts them too.
+    int OtherCopies = 0;
 
     void FormShow();
     void Button2Click();   // Save
@@ -50,8 +53,15 @@ public:
     void prepareCollectionCard(const TKaart &k);
 
     // Modes 2 and 3: fills the dialog for a deck card with `count` copies
-    // (TempAantal := count) without showing it; exec() then shows it.
-    void prepareDeckCard(int mode, const QString &name, const QString &type, int count);
+    // (TempAantal := count) and `otherCopies` of the same card elsewhere in
+    // the deck, without showing it; exec() then shows it.
+    void prepareDeckCard(int mode, const QString &name, const QString &type, int count, int otherCopies = 0);
+    // The four-copies question ("YES"/"NO"), asked by every way of adding
+    // copies to a deck; true when the user goes on.
+    static bool askFourCopies();
+    // The count Save would store: the spin box's value, or the count the
+    // dialog was given when the user left the spin box as it was shown.
+    int chosenCount() const;
     // What Save does for a deck card once the count is accepted (after the
     // four-copies question in mode 2): `mode`, the count the card had, the
     // new count (0 removes the card).
@@ -62,6 +72,11 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void setGivenCount(int count);
+    // The deck-mode wording of the texts that speak of the collection.
+    void showModeTexts();
+
     QString m_id;   // the collection card being edited (mode 1)
+    int m_givenCount = 0;   // the count the caller gave, before the spin box's range
     DeckSave m_deckSave;
 };

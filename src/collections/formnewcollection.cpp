@@ -36,7 +36,9 @@ TFormNewCollection::TFormNewCollection(QWidget *parent) : QDialog(parent)
     Label1->setGeometry(16, 8, 517, 20);
     Label2 = white("Label2", QStringLiteral("Fill in the name you want to use for your collection."), false);
     Label2->setGeometry(16, 30, 517, 18);
-    Label3 = white("Label3", QStringLiteral("This collection will not be saved. This is a test."), false);
+    // The collection file is written as soon as Save is pressed; the dialog
+    // says so rather than calling the new collection a test.
+    Label3 = white("Label3", QStringLiteral("The new collection is saved as soon as you press Save."), false);
     Label3->setGeometry(16, 50, 517, 18);
 
     Label4 = new QLabel(QStringLiteral("Name:"), this);

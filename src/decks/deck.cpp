@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace DeckGroups {
 
@@ -65,6 +66,21 @@ int Deck::total(Part p) const
     return int(qMin<qint64>(sum, INT_MAX));
 }
 
+int Deck::copiesOf(const QString &cardName) const
+{
+    qint64 sum = 0;
+    for (const auto &part : m_rows)
+        for (const DeckRow &r : part)
+            if (r.name == cardName)
+                sum += r.copies();
+    return int(qBound(qint64(0), sum, qint64(std::numeric_limits<int>::max())));
+}
+
+bool Deck::fourCopyRuleApplies(const QString &type)
+{
+    return !type.startsWith(QLatin1String("Basic Land")) && !type.startsWith(QLatin1String("Basic Snow Land"));
+}
+
 void Deck::clear()
 {
     m_rows[Main].clear();
@@ -93,6 +109,8 @@ DeckRow Deck::makeRow(const QString &count, const QString &name, const CardTable
 
 // A count read from a file: a whole number of copies, digits only (blanks
 // around it allowed), small enough that totals cannot overflow.
+// Digits only, at most CardCount::Max: every count the count editor can
+// write reads back.
 static bool validCount(const QString &text)
 {
     const QString t = text.trimmed();

@@ -72,6 +72,14 @@ public:
     int total(Part p) const;
     int KaartenInDeck() const { return total(Main); }
     int KaartenInSideboard() const { return total(Sideboard); }
+    // Copies of the card `cardName` in the main deck and the sideboard
+    // together, every row of that name counted.
+    int copiesOf(const QString &cardName) const;
+    // Whether the four-copies rule covers a card of this type line: every
+    // card except basic lands (snow basics included).
+    static bool fourCopyRuleApplies(const QString &type);
+    // The most copies of one card the rule allows in main deck and sideboard.
+    static constexpr int CopyLimit = 4;
     bool isEmpty() const { return m_rows[Main].empty() && m_rows[Sideboard].empty(); }
     void clear();
 

@@ -6,6 +6,7 @@
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
 #include "carddb/formdb.h"
+#include "collections/formeditcard.h"
 #include "decks/formdecks.h"
 
 bool TForm1::HerschrijfDeck()
@@ -17,7 +18,15 @@ static bool addCopy(Deck::Part part, const QString &name)
 {
     if (name.isEmpty())
         return false;
-    const auto &rows = FormDecks->deck().rows(part);
+    const Deck &deck = FormDecks->deck();
+    // One more copy that passes four in main deck and sideboard together asks
+    // first, as the count editor does. Only the chosen user deck is changed,
+    // so there is nothing to ask when there is no such deck.
+    if (!App().GekozenDeck.isEmpty() && deck.canChange() && deck.copiesOf(name) + 1 > Deck::CopyLimit
+        && Deck::fourCopyRuleApplies(Deck::makeRow(QStringLiteral("1"), name, Cards().Kaarten).type)
+        && !TFormEditCard::askFourCopies())
+        return false;
+    const auto &rows = deck.rows(part);
     int select = int(rows.size()) + 1;
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].name == name) {

@@ -5,6 +5,7 @@
 #include "app/formmessages.h"
 #include "app/forms.h"
 #include "app/formwarning.h"
+#include "app/widgetnavigation.h"
 #include "app/widgetstringgrid.h"
 #include "collections/formcollectie.h"
 #include "collections/formeditcard.h"
@@ -116,9 +117,8 @@ TFormDecks::TFormDecks(QWidget *parent) : TToolWindow(decksTraits(), parent)
     TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed);
     TreeView1->setStyleSheet(QStringLiteral("QTreeWidget { background: silver; color: black; }"));
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Long deck names scroll sideways instead of being cut short.
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView1->header()->setStretchLastSection(false);
+    // Long deck names scroll sideways, with the whole name as a tooltip.
+    TreeNodes::showFullNames(TreeView1);
     for (DeckGroup g : {DeckGroup::User, DeckGroup::Boxed, DeckGroup::Pre})
         TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList(DeckGroups::nodeText(g))));
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { TreeView1Click(); });
@@ -259,6 +259,18 @@ void TFormDecks::makeMenus()
     PopupMenu3->addSeparator();
     MI_CheckDeck3 = item(PopupMenu3, "MI_CheckDeck3", QStringLiteral("Check Deck"), &TFormDecks::MI_CheckDeck1Click);
 
+    // The Delete key in a grid removes its selected card as the menu does
+    // (enabled only while a user deck is chosen); Enter on a tree node opens it.
+    GridKeys::onKey(StringGridDeck, Qt::Key_Delete, [this] {
+        if (MenuItemRemoveAll->isEnabled())
+            MenuItemRemoveAllClick();
+    });
+    GridKeys::onKey(StringGridSideBoard, Qt::Key_Delete, [this] {
+        if (MenuItemSBAll->isEnabled())
+            MenuItemSBAllClick();
+    });
+    TreeNodes::enterOpens(TreeView1, [this](QTreeWidgetItem *) { TreeView1Click(); });
+
     connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         // A right click chooses the node under the mouse, so that the menu
         // works on the deck the user sees selected.
@@ -398,6 +410,15 @@ void TFormDecks::showDeck()
         g->endUpdate();
         if (g->RowCount() > 1)
             g->setRow(qBound(1, keep, g->RowCount() - 1));
+        // The count column shows three-digit counts (and any longer one the
+        // deck has) whole, whatever width the settings gave it.
+        QString widest = QStringLiteral("000");
+        for (const DeckRow &row : rows)
+            if (row.count.size() > widest.size())
+                widest = QString(row.count.size(), QLatin1Char('0'));
+        const int need = g->fontMetrics().horizontalAdvance(widest) + 14;
+        if (g->columnWidth(0) < need)
+            g->setColumnWidth(0, need);
     }
     LabelCardsInDeck2->setNum(m_deck.KaartenInDeck());
     LabelCardsInSideboard2->setNum(m_deck.KaartenInSideboard());
@@ -778,7 +799,7 @@ void TFormDecks::editCount(Deck::Part part)
     }
     m_editRow = g->Row();
     FormEditCard->prepareDeckCard(part == Deck::Main ? TFormEditCard::MainDeckCard : TFormEditCard::SideboardCard,
-                                  r->name, r->type, r->copies());
+                                  r->name, r->type, r->copies(), m_deck.copiesOf(r->name) - r->copies());
     FormEditCard->setDeckSave([this](int mode, int, int newCount) { deckCardSaved(mode, newCount); });
     FormEditCard->exec();
 }

@@ -33,7 +33,9 @@ TFormNewDeck::TFormNewDeck(QWidget *parent) : QDialog(parent)
     Label1 = label("Label1", QStringLiteral("Create a new Deck"), QRect(12, 6, 520, 22));
     Label1->setStyleSheet(QStringLiteral("color: white; font-weight: bold; background: transparent;"));
     Label2 = label("Label2", QStringLiteral("Fill in the name you want to use for yournew deck"), QRect(12, 28, 520, 20));
-    Label3 = label("Label3", QStringLiteral("This deck will not be saved. This is a test."), QRect(12, 48, 520, 20));
+    // The deck file is written as soon as Save is pressed; the dialog says so
+    // rather than calling the new deck a test.
+    Label3 = label("Label3", QStringLiteral("The new deck is saved as soon as you press Save."), QRect(12, 48, 520, 20));
     for (QLabel *l : {Label2, Label3})
         l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     Label4 = label("Label4", QStringLiteral("Name:"), QRect(12, 86, 50, 24));

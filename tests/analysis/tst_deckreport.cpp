@@ -87,6 +87,11 @@ private slots:
     void proxySheetFits_data();
     void proxySheetFits();
     void proxiesAtTrueSize();
+    void cutMarksOneLengthOnlyForUsedRows_data();
+    void cutMarksOneLengthOnlyForUsedRows();
+    void emptyDeckPrintsNothingOnTopOfAnother_data();
+    void emptyDeckPrintsNothingOnTopOfAnother();
+    void longTypesStayInTheirColumn();
 };
 
 void TestDeckReport::title()
@@ -327,7 +332,10 @@ void TestDeckReport::proxySheetFits_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
     QTest::newRow("A4") << QSizeF(210 - 12, 297 - 12) << 3 << 3;
-    QTest::newRow("Letter") << QSizeF(215.9 - 12, 279.4 - 12) << 3 << 3;
+    // Proxies print inside 3 mm margins: three rows and whole cut marks on Letter.
+    QTest::newRow("Letter") << QSizeF(215.9 - 6, 279.4 - 6) << 3 << 3;
+    // Inside 6 mm margins Letter has no room for the marks under a third row.
+    QTest::newRow("Letter, wide margins") << QSizeF(215.9 - 12, 279.4 - 12) << 3 << 2;
     QTest::newRow("A5") << QSizeF(148 - 12, 210 - 12) << 2 << 2;
     QTest::newRow("tiny") << QSizeF(50, 50) << 1 << 1;
 }
@@ -390,6 +398,140 @@ void TestDeckReport::proxiesAtTrueSize()
     }
     QVERIFY(std::count_if(device.drawn().begin(), device.drawn().end(),
                           [](const RecordingDevice::Drawn &d) { return d.kind == RecordingDevice::Drawn::Line; }) >= 16);
+}
+
+void TestDeckReport::cutMarksOneLengthOnlyForUsedRows_data()
+{
+    QTest::addColumn<QSizeF>("pageMm");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("rowsOnLastPage");
+    QTest::addColumn<int>("columnsOnLastPage");
+    QTest::newRow("A4, nine") << QSizeF(210 - 6, 297 - 6) << 9 << 1 << 3 << 3;
+    QTest::newRow("Letter, nine") << QSizeF(215.9 - 6, 279.4 - 6) << 9 << 1 << 3 << 3;
+    QTest::newRow("A4 wide margins, eleven") << QSizeF(210 - 12, 297 - 12) << 11 << 2 << 1 << 2;
+    QTest::newRow("Letter, four") << QSizeF(215.9 - 6, 279.4 - 6) << 4 << 1 << 2 << 3;
+    QTest::newRow("Letter wide margins, seven") << QSizeF(215.9 - 12, 279.4 - 12) << 7 << 2 << 1 << 1;
+}
+
+// Every cut mark has the same length on every paper, lies on the page, and
+// marks only the rows (and columns) that hold cards.
+void TestDeckReport::cutMarksOneLengthOnlyForUsedRows()
+{
+    QFETCH(QSizeF, pageMm);
+    QFETCH(int, copies);
+    const QSizeF page = pageMm * PrintCanvas::UnitsPerMm;
+    PrintCanvas c(page);
+    FakeSource src;
+    Report r;
+    r.deckName = QStringLiteral("Proxies");
+    r.rows = {Row{QString::number(copies), QStringLiteral("Card 1")}};
+    src.texts.insert(QStringLiteral("Card 1"), QString());
+    Options o;
+    o.mode = Mode::ActualSize;
+    o.statistics = false;
+    print(c, r, o, src);
+    QTEST(c.page(), "pages");
+
+    const double length = CutMarkLengthMm * PrintCanvas::UnitsPerMm;
+    QRectF cards;   // the cards of the last page
+    for (const PrintItem &i : ofKind(c.items(), PrintItem::Picture))
+        if (i.page == c.page())
+            cards = cards.isNull() ? i.rect : cards.united(i.rect);
+    const ProxySheet sheet = proxySheet(page);
+    QTEST(qRound(cards.height() / sheet.card.height()), "rowsOnLastPage");
+    QTEST(qRound(cards.width() / sheet.card.width()), "columnsOnLastPage");
+    QSet<double> xs, ys;
+    for (const PrintItem &i : ofKind(c.items(), PrintItem::Line)) {
+        const QLineF l(i.rect.topLeft(), i.rect.bottomRight());
+        QVERIFY2(qAbs(l.length() - length) < 0.01, qPrintable(QString::number(l.length() / PrintCanvas::UnitsPerMm)));
+        QVERIFY(QRectF(QPointF(), page).contains(l.p1()) && QRectF(QPointF(), page).contains(l.p2()));
+        if (i.page != c.page())
+            continue;
+        // On a cut line of the cards printed, outside them.
+        QVERIFY(!cards.adjusted(1, 1, -1, -1).contains(l.center()));
+        if (l.dx() == 0) {
+            QVERIFY2(l.x1() >= cards.left() - 0.01 && l.x1() <= cards.right() + 0.01, "a mark beside the cards");
+            xs.insert(qRound(l.x1() * 100) / 100.0);
+        } else {
+            QVERIFY2(l.y1() >= cards.top() - 0.01 && l.y1() <= cards.bottom() + 0.01, "a mark for an empty row");
+            ys.insert(qRound(l.y1() * 100) / 100.0);
+        }
+    }
+    QFETCH(int, rowsOnLastPage);
+    QFETCH(int, columnsOnLastPage);
+    QCOMPARE(ys.size(), rowsOnLastPage + 1);
+    QCOMPARE(xs.size(), columnsOnLastPage + 1);
+}
+
+void TestDeckReport::emptyDeckPrintsNothingOnTopOfAnother_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("statistics");
+    QTest::newRow("grid") << int(Mode::Grid) << true;
+    QTest::newRow("list with pictures") << int(Mode::ListWithPictures) << true;
+    QTest::newRow("plain list") << int(Mode::PlainList) << true;
+    QTest::newRow("proxies") << int(Mode::ActualSize) << true;
+    QTest::newRow("proxies without statistics") << int(Mode::ActualSize) << false;
+}
+
+// A deck without cards prints one page: the title, and the statistics
+// below it without touching it.
+void TestDeckReport::emptyDeckPrintsNothingOnTopOfAnother()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, statistics);
+    PrintCanvas c(kA4);
+    FakeSource src;
+    Report r = deck(0);
+    Options o;
+    o.mode = Mode(mode);
+    o.statistics = statistics;
+    print(c, r, o, src);
+    QCOMPARE(c.page(), 1);
+    const PrintItem *title = findText(c.items(), QStringLiteral("Sample Deck"));
+    QVERIFY(title);
+    QCOMPARE(title->page, 1);
+    QCOMPARE(bool(findText(c.items(), QStringLiteral("Statistics"))), statistics);
+    const auto texts = ofKind(c.items(), PrintItem::Text);
+    for (int a = 0; a < texts.size(); ++a)
+        for (int b = a + 1; b < texts.size(); ++b)
+            QVERIFY2(!texts[a].rect.intersects(texts[b].rect),
+                     qPrintable(texts[a].text + QStringLiteral(" on ") + texts[b].text));
+}
+
+// A creature type longer than its column wraps inside it: no text reaches
+// the "Total" column, and every word is printed.
+void TestDeckReport::longTypesStayInTheirColumn()
+{
+    PrintCanvas c(kA4);
+    FakeSource src;
+    Report r = deck(1, QString(), &src);
+    const QString longType = QStringLiteral("Legendary Creature - Human Cleric Wizard Advisor");
+    r.stats << QStringList{QString(), longType, QStringLiteral("3"), QString()}
+            << QStringList{QString(), QStringLiteral("Creature - Elf"), QStringLiteral("2"), QString()};
+    Options o;
+    o.mode = Mode::PlainList;
+    o.cardDetails = false;
+    print(c, r, o, src);
+    QStringList words;
+    double lastBottom = 0;
+    for (const PrintItem &i : ofKind(c.items(), PrintItem::Text)) {
+        if (i.rect.x() != 130 || i.text == QLatin1String("Subtype") || i.text == QLatin1String("Drake"))
+            continue;
+        QVERIFY2(i.rect.right() < 280, qPrintable(i.text));
+        if (i.text != QLatin1String("Creature - Elf"))
+            words << i.text;
+        else
+            QVERIFY2(i.rect.top() >= lastBottom, "the next row overlaps the wrapped one");
+        lastBottom = qMax(lastBottom, i.rect.bottom());
+    }
+    QVERIFY(words.size() > 1);
+    QCOMPARE(words.join(QLatin1Char(' ')), longType);
+    // Its total stays on the row's first line.
+    const PrintItem *three = findText(c.items(), QStringLiteral("3"));
+    QVERIFY(three);
+    QCOMPARE(three->rect.y(), findText(c.items(), words.first())->rect.y());
 }
 
 QTEST_MAIN(TestDeckReport)

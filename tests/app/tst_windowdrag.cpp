@@ -72,6 +72,32 @@ private slots:
         const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(-1280, 200, 1280, 1024)};
         QCOMPARE(WindowDrag::placeOnScreens(window, QSize(120, 80), screens, QPoint(285, 10)), placed);
     }
+
+    // At a first start the four tool windows lie side by side: none covers
+    // another, all stay on the screen.
+    void firstPlaces_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::newRow("full HD") << QRect(0, 0, 1920, 1080);
+        QTest::newRow("laptop") << QRect(0, 0, 1366, 768);
+        QTest::newRow("odd height") << QRect(0, 0, 1280, 721);
+        QTest::newRow("second monitor") << QRect(1920, 0, 2560, 1440);
+    }
+    void firstPlaces()
+    {
+        QFETCH(QRect, screen);
+        const WindowDrag::FirstPlaces p =
+            WindowDrag::firstPlaces(screen, QSize(260, 590), QSize(1181, 318), QSize(982, 427));
+        const QList<QRect> all{p.details, p.database, p.collection, p.decks};
+        for (int i = 0; i < all.size(); ++i) {
+            QVERIFY2(screen.contains(all[i]), qPrintable(QString::number(i)));
+            QVERIFY(all[i].width() >= WindowDrag::MinimumWidth && all[i].height() >= WindowDrag::MinimumHeight);
+            for (int j = i + 1; j < all.size(); ++j)
+                QVERIFY2(!all[i].intersects(all[j]), qPrintable(QStringLiteral("%1 covers %2").arg(i).arg(j)));
+        }
+        // The database keeps its place beside the card details.
+        QCOMPARE(p.database.topLeft(), screen.topLeft() + QPoint(285, 10));
+    }
 };
 
 QTEST_MAIN(TestWindowDrag)

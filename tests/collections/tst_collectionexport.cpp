@@ -365,11 +365,14 @@ void TestCollectionExport::cliCollection()
     r = runCli({"collection", "import-csv", root.path(), out, "Copy"});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("already a collection"));
+    // A collection that is not there prints its error and nothing else.
     r = runCli({"collection", "list", root.path(), "Nobody"});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains("no collection"));
+    QCOMPARE(r.out, QString());
     r = runCli({"collection", "list", root.path(), "../Mine"});
     QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
     root.write(QStringLiteral("Collections/Broken.mgc"), "VellumTrove\n\n[1001\nlots\nSample Elf\n");
     r = runCli({"collection", "export-csv", root.path(), "Broken", root.file(QStringLiteral("b.csv"))});
     QCOMPARE(r.code, 1);

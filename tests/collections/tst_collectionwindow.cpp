@@ -147,9 +147,12 @@ private slots:
     void addNewCardListedOnlyInMatchingView();
     void damagedCollectionRefusesChanges();
     void deleteCardRecounts();
+    void keyboard();
     void editCardDialog_data();
     void editCardDialog();
     void editCardDeckModes();
+    void countEditorKeepsLargeCounts_data();
+    void countEditorKeepsLargeCounts();
     void newCollection();
     void newCollectionRefused_data();
     void newCollectionRefused();
@@ -353,6 +356,33 @@ void TestCollectionWindow::deleteCardRecounts()
     win()->MenuItemEditCardClick();
 }
 
+// The Delete key in the grid deletes the card as "Delete Card" does; Enter
+// on a tree node opens it as a click does.
+void TestCollectionWindow::keyboard()
+{
+    start({{"Attic", Header + "\n[1001\n3\nSample Elf\n\n[2001\n2\nSample Knight\n"}});
+    win()->activateWindow();
+    QApplication::setActiveWindow(win());
+    selectRowOf(QStringLiteral("1001"));
+    grid()->setFocus();
+    QTRY_VERIFY(grid()->hasFocus());
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    QCOMPARE(gridRows(), QStringList{"2001x2"});
+    QCOMPARE(fileOf("Attic"), Header + "\n[2001\n2\nSample Knight\n");
+    QCOMPARE(counters(), QStringLiteral("2 1)"));
+
+    QTreeWidgetItem *colour = nodeAt({"Attic", "Color"});
+    QVERIFY(colour);
+    tree()->setCurrentItem(colour);
+    tree()->setFocus();
+    QTRY_VERIFY(tree()->hasFocus());
+    const bool wasOpen = colour->isExpanded();
+    QTest::keyClick(tree(), Qt::Key_Return);
+    QCOMPARE(colour->isExpanded(), !wasOpen);
+    QTest::keyClick(tree(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(colour->isExpanded(), wasOpen);
+}
+
 void TestCollectionWindow::editCardDialog_data()
 {
     QTest::addColumn<int>("count");
@@ -418,18 +448,74 @@ void TestCollectionWindow::editCardDeckModes()
     d->Button2Click();
     QCOMPARE(saved, (QList<QList<int>>{{2, 2, 5}}));
 
-    // A basic land and the sideboard ask nothing.
+    // A deck card has no value, and 0 takes it out of the deck, not out of
+    // the collection.
+    QVERIFY(d->Label3->isHidden());
+    QVERIFY(!d->Label2->text().contains(QStringLiteral("own")));
+    QCOMPARE(d->Label4->text(), QStringLiteral("Bringing the total to '0' will remove the Card from your deck."));
+
+    // A basic land asks nothing, however many copies.
     const int asked = TFormWarning::shownMessages().size();
     d->prepareDeckCard(TFormEditCard::MainDeckCard, QStringLiteral("Forest"), QStringLiteral("Basic Land - Forest"), 9);
     d->SpinEdit1->setValue(12);
     d->Button2Click();
-    d->prepareDeckCard(TFormEditCard::SideboardCard, QStringLiteral("Sample Elf"), QStringLiteral("Creature"), 1);
+    QCOMPARE(TFormWarning::shownMessages().size(), asked);
+
+    // The sideboard asks too, counting the copies in the main deck: 2 here and
+    // 3 there.
+    d->prepareDeckCard(TFormEditCard::SideboardCard, QStringLiteral("Sample Elf"), QStringLiteral("Creature"), 1, 3);
     d->FormShow();
     QCOMPARE(d->LabelNumberOfCards->text(), QStringLiteral("Number of cards in your sideboard:"));
-    d->SpinEdit1->setValue(6);
+    QCOMPARE(d->Label4->text(), QStringLiteral("Bringing the total to '0' will remove the Card from your sideboard."));
+    d->SpinEdit1->setValue(2);
+    TFormWarning::setNextAnswers({true});
     d->Button2Click();
-    QCOMPARE(TFormWarning::shownMessages().size(), asked);
-    QCOMPARE(saved, (QList<QList<int>>{{2, 2, 5}, {2, 9, 12}, {3, 1, 6}}));
+    QCOMPARE(TFormWarning::shownMessages().size(), asked + 1);
+    QCOMPARE(saved, (QList<QList<int>>{{2, 2, 5}, {2, 9, 12}, {3, 1, 2}}));
+
+    // Back on a collection card the collection's texts return.
+    TKaart k;
+    k.Id = QStringLiteral("1001");
+    k.Count = 3;
+    d->prepareCollectionCard(k);
+    d->FormShow();
+    QVERIFY(!d->Label3->isHidden());
+    QCOMPARE(d->Label2->text(), QStringLiteral("Change the number of cards you own of this particular Card."));
+    QCOMPARE(d->Label4->text(), QStringLiteral("Bringing the total to '0' will remove the Card from your collection."));
+}
+
+// Counts up to the files' limit reach the editor unchanged, and Save without
+// a change writes the count the file held.
+void TestCollectionWindow::countEditorKeepsLargeCounts_data()
+{
+    QTest::addColumn<int>("inFile");
+    QTest::addColumn<int>("typed");   // -1: the count is left as shown
+    QTest::addColumn<int>("saved");
+    QTest::newRow("600 left alone") << 600 << -1 << 600;
+    QTest::newRow("the limit left alone") << 1000000 << -1 << 1000000;
+    QTest::newRow("raised to the limit") << 3 << 1000000 << 1000000;
+    QTest::newRow("600 lowered") << 600 << 599 << 599;
+}
+
+void TestCollectionWindow::countEditorKeepsLargeCounts()
+{
+    QFETCH(int, inFile);
+    QFETCH(int, typed);
+    QFETCH(int, saved);
+    start({{"Attic", Header + "\n[1001\n" + QByteArray::number(inFile) + "\nSample Elf\n"}});
+    selectRowOf(QStringLiteral("1001"));
+    int shown = -1;
+    whileModal([] { win()->MenuItemEditCardClick(); },
+               [&] {
+                   shown = FormEditCard->SpinEdit1->value();
+                   if (typed >= 0) {
+                       FormEditCard->SpinEdit1->selectAll();
+                       QTest::keyClicks(FormEditCard->SpinEdit1, QString::number(typed));
+                   }
+                   FormEditCard->Button2->click();
+               });
+    QCOMPARE(shown, inFile);
+    QCOMPARE(fileOf("Attic"), Header + "\n[1001\n" + QByteArray::number(saved) + "\nSample Elf\n");
 }
 
 void TestCollectionWindow::newCollection()
@@ -438,6 +524,10 @@ void TestCollectionWindow::newCollection()
     whileModal([] { Form1->MenuItem5->trigger(); },
                [] {
                    QCOMPARE(FormNewCollection->EditName->text(), QString());
+                   // The file is written at once: no label may say otherwise.
+                   for (const QLabel *l : FormNewCollection->findChildren<QLabel *>())
+                       QVERIFY2(!l->isVisible() || !l->text().contains(QStringLiteral("not be saved")),
+                                qPrintable(l->text()));
                    QTest::keyClicks(FormNewCollection->EditName, QStringLiteral("Trade Binder"));
                    QTest::keyClick(FormNewCollection->EditName, Qt::Key_Return);
                    QVERIFY(!FormNewCollection->isVisible());

@@ -34,6 +34,7 @@ class TestDeckCli : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void show_data();
     void show();
     void showDamagedDeck();
     void exportAndImportBack();
@@ -51,18 +52,32 @@ void TestDeckCli::initTestCase()
                                              card("2", "Sample Elf", "{G}", "Creature - Elf")});
     m_root.write(QStringLiteral("Decks/Added/Burn.dec"), Burn);
     m_root.write(QStringLiteral("Decks/Boxed/Spaced.dec"), "#VellumTrove Deck\n#NAME: Spaced\n4;Sample Bolt\n\n");
+    m_root.write(QStringLiteral("Decks/Pre/Pre Red.dec"), "#VellumTrove Deck\n#NAME: Pre Red\n2;Sample Bolt\n");
     m_root.write(QStringLiteral("Decks/Added/Broken.dec"), "VellumTrove Deck\n#Fileversion 0.02\n4;Sample Bolt\nfour;Sample Elf\n");
+}
+
+// A deck is given by its file or by its name, as export takes it.
+void TestDeckCli::show_data()
+{
+    QTest::addColumn<QString>("deck");
+    QTest::addColumn<QString>("output");
+    const QString burn = QStringLiteral("main\t4\tSample Bolt\tRed\tInstant\n"
+                                        "main\t2\tMystery Card\t\t\n"
+                                        "sideboard\t3\tSample Elf\tGreen\tCreature - Elf\n"
+                                        "total main\t6\n"
+                                        "total sideboard\t3\n");
+    QTest::newRow("file") << m_root.file("Decks/Added/Burn.dec") << burn;
+    QTest::newRow("name of my deck") << "Burn" << burn;
+    QTest::newRow("name of a pre-constructed deck")
+        << "Pre Red" << QStringLiteral("main\t2\tSample Bolt\tRed\tInstant\ntotal main\t2\ntotal sideboard\t0\n");
 }
 
 void TestDeckCli::show()
 {
-    const Run r = cli({"deck", "show", m_root.path(), m_root.file("Decks/Added/Burn.dec")});
+    QFETCH(QString, deck);
+    const Run r = cli({"deck", "show", m_root.path(), deck});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("main\t4\tSample Bolt\tRed\tInstant\n"
-                                   "main\t2\tMystery Card\t\t\n"
-                                   "sideboard\t3\tSample Elf\tGreen\tCreature - Elf\n"
-                                   "total main\t6\n"
-                                   "total sideboard\t3\n"));
+    QTEST(r.out, "output");
 }
 
 void TestDeckCli::showDamagedDeck()
@@ -120,6 +135,10 @@ void TestDeckCli::missing()
                                    "Mystery Card\t2\t5\t0\n"
                                    "Sample Elf\t3\t0\t3\n"
                                    "total missing\t4\n"));
+    // The deck and the collection by their names: the same comparison.
+    const Run byName = cli({"deck", "missing", m_root.path(), "Burn", "Binder"});
+    QCOMPARE(byName.code, 0);
+    QCOMPARE(byName.out, r.out);
     // A damaged collection gives no comparison at all.
     m_root.write(QStringLiteral("Collections/Torn.mgc"), CollectionFile::newFileBytes() + "\n[1\nmany\nSample Bolt\n");
     r = cli({"deck", "missing", m_root.path(), m_root.file("Decks/Added/Burn.dec"), m_root.file("Collections/Torn.mgc")});
@@ -134,6 +153,12 @@ void TestDeckCli::badInput_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no subcommand") << QStringList{"deck"} << "usage";
     QTest::newRow("missing deck file") << QStringList{"deck", "show", "ROOT", "/no/such.dec"} << "no deck file";
+    QTest::newRow("unknown deck name") << QStringList{"deck", "show", "ROOT", "Nobody"} << "no deck named \"Nobody\"";
+    QTest::newRow("missing: unknown deck") << QStringList{"deck", "missing", "ROOT", "Nobody", "Binder"}
+                                           << "no deck named";
+    QTest::newRow("missing: unknown collection") << QStringList{"deck", "missing", "ROOT", "Burn", "Nobody"}
+                                                 << "no collection named \"Nobody\"";
+    QTest::newRow("deck name reaching out") << QStringList{"deck", "show", "ROOT", "../Added/Burn"} << "no deck file";
     QTest::newRow("unknown deck") << QStringList{"deck", "export", "ROOT", "Nobody", "/tmp/x"} << "no deck named";
     QTest::newRow("deck name with path") << QStringList{"deck", "export", "ROOT", "../Added/Burn", "/tmp/x"}
                                          << "not a deck name";
@@ -150,6 +175,7 @@ void TestDeckCli::badInput()
     const Run r = cli(args);
     QVERIFY(r.code != 0);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestDeckCli)

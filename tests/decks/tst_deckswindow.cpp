@@ -105,6 +105,11 @@ private slots:
     void editCounts();
     void countsOfSuppliedDecksAreNotEdited();
     void placeCardFromCollectionMenu();
+    void keyboard();
+    void placingPastFourCopiesAsks_data();
+    void placingPastFourCopiesAsks();
+    void countEditorKeepsLargeCounts_data();
+    void countEditorKeepsLargeCounts();
 
 private:
     void write(const QString &rel, const QByteArray &bytes) { m_root->write(rel, bytes); }
@@ -252,7 +257,11 @@ void TestDecksWindow::newDeck()
 {
     QFETCH(QString, name);
     QFETCH(QString, error);
-    QTimer::singleShot(0, FormNewDeck, [name] {
+    QStringList shownTexts;
+    QTimer::singleShot(0, FormNewDeck, [name, &shownTexts] {
+        for (const QLabel *l : FormNewDeck->findChildren<QLabel *>())
+            if (l->isVisible())
+                shownTexts << l->text();
         FormNewDeck->EditName->setText(name);
         FormNewDeck->ButtonSave->click();
         if (FormNewDeck->isVisible())
@@ -260,6 +269,10 @@ void TestDecksWindow::newDeck()
     });
     FormDecks->MenuItem1->trigger();
     QCOMPARE(FormNewDeck->LabelError->text(), error);
+    // The file is written at once: no label may say otherwise.
+    QVERIFY(!shownTexts.isEmpty());
+    for (const QString &t : shownTexts)
+        QVERIFY2(!t.contains(QStringLiteral("not be saved")), qPrintable(t));
     if (error.isEmpty()) {
         QCOMPARE(read("Decks/Added/Fresh.dec"), QByteArray("#VellumTrove Deck\n#Fresh\n"));
         QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn", "Fresh"}));
@@ -390,7 +403,10 @@ void TestDecksWindow::placeCardFromDatabaseMenu()
                 db->setRow(r);
     };
     selectId(QStringLiteral("101"));
+    // The sixth "Sample Bolt" of main deck and sideboard together: asked first.
+    TFormWarning::setNextAnswers({true});
     Form1->MenuItemMain->trigger();
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
     selectId(QStringLiteral("104"));
     Form1->MenuItemMain->trigger();
     Form1->MenuItemSB->trigger();
@@ -602,7 +618,15 @@ void TestDecksWindow::editCounts_data()
                                  << "5 Sample Bolt|1 Sample Elf|2 Card Not Printed" << "8 2";
     QTest::newRow("main 0 removes") << false << 2 << 0 << QList<bool>{} << 0 << "3 Sample Bolt|2 Card Not Printed"
                                     << "5 2";
-    QTest::newRow("sideboard 5, no question") << true << 1 << 5 << QList<bool>{} << 0 << "5 Sample Bolt" << "6 5";
+    // Main deck and sideboard count together: 3 in the main deck and 2 in the
+    // sideboard already make five.
+    QTest::newRow("sideboard 5, NO") << true << 1 << 5 << QList<bool>{false} << 1 << "2 Sample Bolt" << "6 2";
+    QTest::newRow("sideboard 5, YES") << true << 1 << 5 << QList<bool>{true} << 1 << "5 Sample Bolt" << "6 5";
+    QTest::newRow("main 4 with 2 in the sideboard, NO") << false << 1 << 4 << QList<bool>{false} << 1
+                                                        << "3 Sample Bolt|1 Sample Elf|2 Card Not Printed" << "6 2";
+    QTest::newRow("main 4 of a card only there") << false << 2 << 4 << QList<bool>{} << 0
+                                                 << "3 Sample Bolt|4 Sample Elf|2 Card Not Printed" << "9 2";
+    QTest::newRow("sideboard lowered") << true << 1 << 1 << QList<bool>{} << 0 << "1 Sample Bolt" << "6 1";
     QTest::newRow("sideboard 0 removes") << true << 1 << 0 << QList<bool>{} << 0 << "" << "6 0";
 }
 
@@ -687,6 +711,153 @@ void TestDecksWindow::placeCardFromCollectionMenu()
     QCOMPARE(FormDecks->LabelCardsInDeck2->text(), QStringLiteral("8"));
     QCOMPARE(rows(FormDecks->StringGridSideBoard), QStringLiteral("2 Sample Bolt|1 %1").arg(second));
     QCOMPARE(FormDecks->LabelCardsInSideboard2->text(), QStringLiteral("3"));
+}
+
+// The Delete key in a deck grid removes the card as "Remove this card(s)"
+// does, only in the user's own decks; Enter on a deck node reads the deck
+// again (as a click does), on a group node opens or closes it.
+void TestDecksWindow::keyboard()
+{
+    FormDecks->activateWindow();
+    QApplication::setActiveWindow(FormDecks);
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    for (StringGrid *g : {FormDecks->StringGridDeck, FormDecks->StringGridSideBoard}) {
+        FormDecks->PageControl1->setCurrentWidget(g == FormDecks->StringGridDeck ? FormDecks->TabSheetDeck
+                                                                                  : FormDecks->TabSheetSB);
+        g->setRow(1);
+        g->setFocus();
+        QTRY_VERIFY(g->hasFocus());
+        QTest::keyClick(g, Qt::Key_Delete);
+    }
+    QCOMPARE(read("Decks/Added/Burn.dec"),
+             QByteArray("VellumTrove Deck\n#Fileversion 0.02\n1;Sample Elf\n2;Card Not Printed\n"));
+    QCOMPARE(FormDecks->LabelCardsInDeck2->text(), QStringLiteral("3"));
+
+    // The file changed behind the window: Enter on its node shows it again.
+    write(QStringLiteral("Decks/Added/Burn.dec"), Burn);
+    QTreeWidget *tree = FormDecks->TreeView1;
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(rows(FormDecks->StringGridDeck), QStringLiteral("3 Sample Bolt|1 Sample Elf|2 Card Not Printed"));
+
+    QTreeWidgetItem *boxed = tree->topLevelItem(1);
+    tree->setCurrentItem(boxed);
+    const bool wasOpen = boxed->isExpanded();
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(boxed->isExpanded(), !wasOpen);
+
+    // A supplied deck is never changed from the keyboard either.
+    choose(DeckGroup::Boxed, QStringLiteral("Boxed Elves"));
+    FormDecks->PageControl1->setCurrentWidget(FormDecks->TabSheetDeck);
+    FormDecks->StringGridDeck->setRow(1);
+    FormDecks->StringGridDeck->setFocus();
+    QTRY_VERIFY(FormDecks->StringGridDeck->hasFocus());
+    QTest::keyClick(FormDecks->StringGridDeck, Qt::Key_Delete);
+    QCOMPARE(read("Decks/Boxed/Boxed Elves.dec"), Boxed);
+    QCOMPARE(FormDecks->StringGridDeck->RowCount(), 3);
+}
+
+// Every way of placing one more copy asks the four-copies question once main
+// deck and sideboard together pass four (basic lands excepted); NO changes
+// nothing.
+void TestDecksWindow::placingPastFourCopiesAsks_data()
+{
+    QTest::addColumn<bool>("fromCollection");
+    QTest::addColumn<bool>("sideboard");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray head = "VellumTrove Deck\n#Fileversion 0.02\n";
+    // Burn holds 3 "Sample Bolt" in the main deck and 2 in the sideboard.
+    QTest::newRow("database, main, NO") << false << false << "101" << QList<bool>{false} << 1 << Burn;
+    QTest::newRow("database, sideboard, YES")
+        << false << true << "101" << QList<bool>{true} << 1
+        << head + "3;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\nSB;3;Sample Bolt\n";
+    QTest::newRow("collection, main, NO") << true << false << "101" << QList<bool>{false} << 1 << Burn;
+    QTest::newRow("collection, sideboard, YES")
+        << true << true << "101" << QList<bool>{true} << 1
+        << head + "3;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\nSB;3;Sample Bolt\n";
+    QTest::newRow("a second copy") << false << false << "102" << QList<bool>{} << 0
+                                   << head + "3;Sample Bolt\n2;Sample Elf\n2;Card Not Printed\nSB;2;Sample Bolt\n";
+}
+
+void TestDecksWindow::placingPastFourCopiesAsks()
+{
+    QFETCH(bool, fromCollection);
+    QFETCH(bool, sideboard);
+    QFETCH(QString, id);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    listFourth();
+    m_root->write(QStringLiteral("Collections/Binder.mgc"),
+                  CollectionFile::newFileBytes() + CollectionFile::recordBytes(id, 1, id == QLatin1String("101") ? "Sample Bolt" : "Sample Elf", nullptr));
+    FormCollectie->LaadVerzameling(QStringLiteral("Binder"));
+    choose(DeckGroup::User, QStringLiteral("Burn"));
+    QList<std::optional<bool>> next;
+    for (bool a : answers)
+        next << a;
+    TFormWarning::setNextAnswers(next);
+    if (fromCollection) {
+        FormCollectie->StringGrid1->setRow(1);
+        (sideboard ? FormCollectie->MenuItemSB : FormCollectie->MenuItemMainDeck)->trigger();
+    } else {
+        StringGrid *db = FormDB->StringGrid1;
+        for (int r = 1; r < db->RowCount(); ++r)
+            if (db->cell(CardList::ColId, r) == id)
+                db->setRow(r);
+        (sideboard ? Form1->MenuItemSB : Form1->MenuItemMain)->trigger();
+    }
+    QCOMPARE(TFormWarning::shownMessages().size(), questions);
+    if (questions)
+        QCOMPARE(TFormWarning::shownMessages().last().text, QStringLiteral("Are you sure you want to add up to more than 4 cards"));
+    QTEST(read("Decks/Added/Burn.dec"), "file");
+    QCOMPARE(FormDecks->LabelCardsInDeck2->text().toInt(), FormDecks->deck().KaartenInDeck());
+    QCOMPARE(FormDecks->LabelCardsInSideboard2->text().toInt(), FormDecks->deck().KaartenInSideboard());
+}
+
+// A basic land placed past four asks nothing; counts up to the files' limit
+// reach the count editor unchanged, and Save without a change writes the
+// count the file held.
+void TestDecksWindow::countEditorKeepsLargeCounts_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("typed");   // -1: left as shown
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("600 left alone") << QByteArray("600;Forest") << 600 << -1 << QByteArray("600;Forest");
+    QTest::newRow("the limit left alone") << QByteArray("1000000;Forest") << 1000000 << -1
+                                          << QByteArray("1000000;Forest");
+    QTest::newRow("600 raised") << QByteArray("600;Forest") << 600 << 601 << QByteArray("601;Forest");
+}
+
+void TestDecksWindow::countEditorKeepsLargeCounts()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, shown);
+    QFETCH(int, typed);
+    QFETCH(QByteArray, saved);
+    const QByteArray head = "VellumTrove Deck\n#Fileversion 0.02\n";
+    write(QStringLiteral("Decks/Added/Lands.dec"), head + line + "\n");
+    FormDecks->addUserDeckNode(QStringLiteral("Lands"));
+    choose(DeckGroup::User, QStringLiteral("Lands"));
+    FormDecks->StringGridDeck->setRow(1);
+    int seen = -1;
+    QTimer::singleShot(0, FormEditCard, [&] {
+        seen = FormEditCard->SpinEdit1->value();
+        if (typed >= 0) {
+            FormEditCard->SpinEdit1->selectAll();
+            QTest::keyClicks(FormEditCard->SpinEdit1, QString::number(typed));
+        }
+        FormEditCard->Button2->click();
+        if (FormEditCard->isVisible())
+            FormEditCard->Button1->click();
+    });
+    FormDecks->MI_EditCard1->trigger();
+    QCOMPARE(seen, shown);
+    QCOMPARE(TFormWarning::shownMessages().size(), 0);
+    QCOMPARE(read("Decks/Added/Lands.dec"), head + saved + "\n");
 }
 
 QTEST_MAIN(TestDecksWindow)
