@@ -18,7 +18,7 @@ Stamp Stamp::of(const QByteArray &bytes)
     Stamp s;
     s.exists = true;
     s.size = bytes.size();
-    s.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    s.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
     return s;
 }
 
