@@ -46,7 +46,8 @@ Stamp stampOf(const QString &path);
 
 // Holds an exclusive advisory lock on `folder` while it lives. Waits for
 // another holder up to `waitMs` milliseconds; after that locked() is false
-// and error() says why.
+// and error() says why. Where no lock can be had at all (a folder that
+// cannot be opened, a file system without locks) it goes on without one.
 class FolderLock {
 public:
     explicit FolderLock(const QString &folder, int waitMs = 10000);
@@ -54,7 +55,7 @@ public:
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
-    bool locked() const { return m_fd >= 0 && m_locked; }
+    bool locked() const { return m_locked; }
     QString error() const { return m_error; }
 
 private:
