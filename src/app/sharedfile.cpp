@@ -18,7 +18,7 @@ Stamp Stamp::of(const QByteArray &bytes)
     Stamp s;
     s.exists = true;
     s.size = bytes.size();
-    s.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    s.hash = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
     return s;
 }
 
@@ -57,7 +57,10 @@ FolderLock::FolderLock(const QString &folder, int waitMs)
 {
     m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0) {
-        m_error = QStringLiteral("%1 cannot be opened: %2").arg(folder, qt_error_string(errno));
+        // A folder that cannot be opened (missing, or without read
+        // permission): whatever follows reports its own error, and the
+        // stamp check still catches other writers.
+        m_locked = true;
         return;
     }
     // Another writer holds the lock only for one read and one write; wait

@@ -19,9 +19,9 @@ int usage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli catalogue DATA_ROOT\n"
            "       vellumtrove-cli search DATA_ROOT TEXT\n"
-           "       vellumtrove-cli deck show|import|export|missing|check ...   (vellumtrove-cli deck for details)\n"
+           "       vellumtrove-cli deck show|import|export|add|missing|check ...   (vellumtrove-cli deck for details)\n"
            "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
-           "       vellumtrove-cli collection list|export-csv|import-csv ...  (vellumtrove-cli collection for details)\n"
+           "       vellumtrove-cli collection list|export-csv|import-csv|add ...  (vellumtrove-cli collection for details)\n"
            "       vellumtrove-cli make-server DATA_ROOT OUT_DIR [--program FILE] [--version TEXT]\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"

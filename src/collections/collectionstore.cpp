@@ -19,6 +19,7 @@ struct Status {
     bool needsRewrite = false; // the file's end would spoil an appended record
     SharedFile::Stamp stamp;   // what the file held when last read or written
     QString outsideNote;       // set when a change found the file changed elsewhere
+    QByteArray bytes;          // the file as catchUp() read it (for the stamp after an append)
 };
 
 Status &status()
@@ -39,6 +40,7 @@ bool writeTable(const CardTable &table, QString *error)
         return false;
     status().needsRewrite = false;
     status().stamp = SharedFile::Stamp::of(bytes);
+    status().bytes.clear();
     return true;
 }
 
@@ -72,9 +74,11 @@ bool takeFile(const QString &path, const SharedFile::Contents &contents, QString
 bool catchUp(QString *error)
 {
     const QString path = loadedPath();
-    const SharedFile::Contents now = SharedFile::read(path);
-    if (now.ok && now.stamp == status().stamp)
+    SharedFile::Contents now = SharedFile::read(path);
+    if (now.ok && now.stamp == status().stamp) {
+        status().bytes = std::move(now.bytes);
         return true;
+    }
     const QString name = App().GeladenVerzameling;
     if (now.ok && !now.stamp.exists) {
         if (error)
@@ -93,6 +97,7 @@ bool catchUp(QString *error)
                                           "it holds now.")
                                .arg(name);
     takeFile(path, now, nullptr);
+    status().bytes = std::move(now.bytes);
     return true;
 }
 
@@ -254,7 +259,10 @@ AddOutcome AddKaartToVerzameling(const TKaart &card, int *index, QString *error)
         if (!CollectionFile::appendRecord(loadedPath(), k, error))
             return AddOutcome::Failed;
         t.append(k);
-        status().stamp = SharedFile::stampOf(loadedPath());
+        // What the file holds now: what was read under the lock, and the record.
+        status().bytes += CollectionFile::recordBytes(k.Id, k.Count, k.Name, nullptr);
+        status().stamp = SharedFile::Stamp::of(status().bytes);
+        status().bytes.clear();
     }
     if (index)
         *index = t.count();

@@ -183,6 +183,12 @@ void TFormEditCard::Button2Click()
     if (Mode == CollectionCard) {
         const int index = Cards().VerzamelKaart.firstWithId(m_id);
         if (index == 0) {
+            // Removed by another program while the dialog was open.
+            Form1->ShowMeWarning(QStringLiteral("The card was not changed"),
+                                 QStringLiteral("\"%1\" is no longer in the collection \"%2\" (another program or "
+                                                "window removed it), so nothing was changed.")
+                                     .arg(LabelCardName->text(), App().GeladenVerzameling),
+                                 QStringLiteral(" "), QStringLiteral("OK"), false, true);
             reject();
             return;
         }

@@ -798,6 +798,7 @@ void TFormDecks::editCount(Deck::Part part)
         return;
     }
     m_editRow = g->Row();
+    m_editName = r->name;
     FormEditCard->prepareDeckCard(part == Deck::Main ? TFormEditCard::MainDeckCard : TFormEditCard::SideboardCard,
                                   r->name, r->type, r->copies(), m_deck.copiesOf(r->name) - r->copies());
     FormEditCard->setDeckSave([this](int mode, int, int newCount) { deckCardSaved(mode, newCount); });
@@ -808,11 +809,13 @@ void TFormDecks::deckCardSaved(int mode, int count)
 {
     const Deck::Part part = mode == TFormEditCard::SideboardCard ? Deck::Sideboard : Deck::Main;
     const int row = m_editRow;
-    if (row >= 1 && m_deck.row(part, row - 1)) {
+    // By the card's name: another program may have changed the deck while
+    // the dialog was open, and the window may have read it again.
+    if (row >= 1 && !m_editName.isEmpty()) {
         Deck::Change c;
         c.kind = Deck::Change::SetCount;
         c.part = part;
-        c.name = m_deck.row(part, row - 1)->name;
+        c.name = m_editName;
         c.row = row - 1;
         c.count = count;
         changeDeck(c, row);

@@ -142,6 +142,7 @@ private:
     class QFileSystemWatcher *m_watcher = nullptr;
     class QTimer *m_followTimer = nullptr;
     int m_editRow = 0;                 // grid row of the card being edited
+    QString m_editName;                // its card (the deck may be read again meanwhile)
     bool m_treeReadOnly = true;
     bool m_settingText = false;   // the program itself changes a node's text
 };

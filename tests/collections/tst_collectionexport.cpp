@@ -378,6 +378,26 @@ void TestCollectionExport::cliCollection()
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains("Broken.mgc, line 4"), qPrintable(r.err));
     QVERIFY(!QFile::exists(root.file(QStringLiteral("b.csv"))));
+    // Adding one copy: a catalogue card only, never past the bound, never to
+    // a damaged file.
+    r = runCli({"collection", "add", root.path(), "Mine", "1001"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("1\t1001\tSample Elf\n"));
+    r = runCli({"collection", "add", root.path(), "Mine", "31337"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("no card with the id"), qPrintable(r.err));
+    QCOMPARE(runCli({"collection", "add", root.path(), "Nobody", "1001"}).code, 1);
+    const QByteArray full = "VellumTrove\n#Fileversion 0.02\n\n[1001\n1000000\nSample Elf\n";
+    root.write(QStringLiteral("Collections/Full.mgc"), full);
+    r = runCli({"collection", "add", root.path(), "Full", "1001"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("1000000"), qPrintable(r.err));
+    r = runCli({"collection", "add", root.path(), "Broken", "1001"});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains("Broken.mgc, line 4"), qPrintable(r.err));
+    QFile fullFile(root.file(QStringLiteral("Collections/Full.mgc")));
+    QVERIFY(fullFile.open(QIODevice::ReadOnly));
+    QCOMPARE(fullFile.readAll(), full);
     QCOMPARE(runCli({"collection", "frobnicate"}).code, 2);
 }
 

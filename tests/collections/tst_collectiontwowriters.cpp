@@ -13,9 +13,13 @@
 #include "collections/collectionfile.h"
 #include "collections/collectionstore.h"
 #include "collections/formcollectie.h"
+#include "collections/formeditcard.h"
 #include "support/appfixture.h"
 #include "support/clirun.h"
 
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -76,6 +80,7 @@ private slots:
     void writersAtOnceLoseNothing();
     void windowFollowsOtherWriters();
     void windowSaysOnceThatTheCollectionChanged();
+    void cardEditedWhileRemovedElsewhere();
 
 private:
     QString path(const QString &name) const { return CollectionFile::pathOf(m_root->path(), name); }
@@ -290,6 +295,33 @@ void TestCollectionTwoWriters::windowSaysOnceThatTheCollectionChanged()
     QCOMPARE(TFormWarning::shownMessages().size(), 2);
     QVERIFY2(TFormWarning::shownMessages()[1].text.contains(QStringLiteral("no longer")),
              qPrintable(TFormWarning::shownMessages()[1].text));
+}
+
+void TestCollectionTwoWriters::cardEditedWhileRemovedElsewhere()
+{
+    m_root->write(QStringLiteral("Collections/Mine.mgc"),
+                  Header + record("1001", 2, "Sample Elf") + record("1002", 1, "Sample Golem"));
+    AppFixture app(*m_root);
+    FormCollectie->StringGrid1->setRow(1);   // the Elf
+    TFormWarning::shownMessages().clear();
+    // While the edit dialog is open, another program removes the Elf and the
+    // window reads the collection again.
+    const QByteArray left = Header + record("1002", 1, "Sample Golem");
+    bool ran = false;
+    QTimer::singleShot(0, FormEditCard, [&] {
+        m_root->write(QStringLiteral("Collections/Mine.mgc"), left);
+        FormCollectie->followCollectionFiles();
+        FormEditCard->SpinEdit1->setValue(5);
+        FormEditCard->Button2->click();
+        ran = true;
+    });
+    FormCollectie->MenuItemEditCardClick();
+    QVERIFY(ran);
+    QCOMPARE(read(QStringLiteral("Mine")), left);
+    QCOMPARE(gridRows(), QStringList{"1002x1"});
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+    QVERIFY2(TFormWarning::shownMessages()[0].text.contains(QStringLiteral("no longer")),
+             qPrintable(TFormWarning::shownMessages()[0].text));
 }
 
 QTEST_MAIN(TestCollectionTwoWriters)

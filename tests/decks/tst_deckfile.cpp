@@ -82,6 +82,7 @@ private slots:
     void supplied_decks_are_never_written();
     void failedWriteKeepsTheOldFile();
     void createNeverReplacesAFile();
+    void countsStopAtTheBound();
     void names_data();
     void names();
     void copyNamesCountUp();
@@ -358,6 +359,36 @@ void TestDeckFile::createNeverReplacesAFile()
     QVERIFY(DeckFiles::create(fresh, "new", &error));
     QCOMPARE(readFile(fresh), QByteArray("new"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestDeckFile::countsStopAtTheBound()
+{
+    QTemporaryDir dir;
+    const QByteArray text = "VellumTrove Deck\n#Fileversion 0.02\n1000000;Forest\n4;Sample Bolt\n";
+    const QString path = writeFile(dir, QStringLiteral("d.dec"), text);
+    const CardTable cat = catalogue();
+    Deck d;
+    QVERIFY(d.read(path, DeckGroup::User, cat));
+    QString error;
+    Deck::Change more;
+    more.kind = Deck::Change::AddCopy;
+    more.name = QStringLiteral("Forest");
+    QVERIFY(!d.save(more, cat, nullptr, &error));
+    QVERIFY2(error.contains(QStringLiteral("1000000")), qPrintable(error));
+    Deck::Change set;
+    set.kind = Deck::Change::SetCount;
+    set.name = QStringLiteral("Sample Bolt");
+    set.row = 1;
+    set.count = 1000001;
+    QVERIFY(!d.save(set, cat, nullptr, &error));
+    QCOMPARE(readFile(path), text);
+    QCOMPARE(rowsText(d), QStringLiteral("main 1000000 Forest|main 4 Sample Bolt"));
+    // Totals of many full rows stay put instead of wrapping.
+    QByteArray many = "VellumTrove Deck\n#Fileversion 0.02\n";
+    for (int i = 0; i < 2200; ++i)
+        many += "1000000;Card " + QByteArray::number(i) + "\n";
+    QVERIFY(d.read(writeFile(dir, QStringLiteral("many.dec"), many), DeckGroup::User, cat));
+    QVERIFY(d.KaartenInDeck() > 0);
 }
 
 void TestDeckFile::names_data()

@@ -7,12 +7,16 @@
 #include "app/formwarning.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
+#include "collections/formeditcard.h"
 #include "carddb/setfile.h"
 #include "decks/deck.h"
 #include "decks/formdecks.h"
 #include "support/appfixture.h"
 #include "support/clirun.h"
 
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -90,6 +94,7 @@ private slots:
     void writersAtOnceLoseNothing();
     void windowFollowsOtherWriters();
     void windowSaysOnceThatTheDeckChanged();
+    void countEditedWhileTheDeckIsReadAgain();
 
 private:
     QString deckPath(const QString &name) const { return m_root->file(QStringLiteral("Decks/Added/") + name + ".dec"); }
@@ -298,6 +303,31 @@ void TestDeckTwoWriters::windowSaysOnceThatTheDeckChanged()
     QCOMPARE(TFormWarning::shownMessages().size(), 2);
     QVERIFY2(TFormWarning::shownMessages()[1].text.contains(QStringLiteral("no longer")),
              qPrintable(TFormWarning::shownMessages()[1].text));
+}
+
+void TestDeckTwoWriters::countEditedWhileTheDeckIsReadAgain()
+{
+    AppFixture app(*m_root);
+    chooseUserDeck(QStringLiteral("Mine"));
+    FormDecks->StringGridDeck->setRow(2);   // 1 Sample Elf
+    TFormWarning::shownMessages().clear();
+    // While the count dialog is open, another program puts a Forest first
+    // and the window reads the deck again: the Elf is now the third row.
+    bool ran = false;
+    QTimer::singleShot(0, FormEditCard, [&] {
+        m_root->write(QStringLiteral("Decks/Added/Mine.dec"),
+                      "VellumTrove Deck\n#Fileversion 0.02\n1;Forest\n3;Sample Bolt\n1;Sample Elf\nSB;2;Sample Bolt\n");
+        FormDecks->followDeckFiles();
+        FormEditCard->SpinEdit1->setValue(2);
+        FormEditCard->Button2->click();
+        ran = true;
+    });
+    FormDecks->MI_EditCard1->trigger();
+    QVERIFY(ran);
+    QCOMPARE(gridRows(FormDecks->StringGridDeck), QStringLiteral("1 Forest|3 Sample Bolt|2 Sample Elf"));
+    QCOMPARE(read("Mine"), QByteArray("VellumTrove Deck\n#Fileversion 0.02\n1;Forest\n3;Sample Bolt\n2;Sample Elf\n"
+                                      "SB;2;Sample Bolt\n"));
+    QVERIFY(TFormWarning::shownMessages().isEmpty());
 }
 
 QTEST_MAIN(TestDeckTwoWriters)
