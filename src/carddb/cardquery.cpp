@@ -5,6 +5,11 @@
 #include "carddb/setcodes.h"
 #include "carddb/setlist.h"
 
+#include <QHash>
+#include <cstring>
+#include <limits>
+#include <memory>
+
 namespace CardQuery {
 
 // ---------------------------------------------------------------- case folding
@@ -352,6 +357,7 @@ private:
             out->field = Field::Name;
             out->op = Op::Contains;
             out->text = foldCase(t.text);
+            out->utf8 = out->text.toUtf8();
             return true;
         case Token::Kind::Keyword:
             return keywordTerm(t, out);
@@ -419,6 +425,7 @@ private:
             }
             out->op = op;
             out->text = foldCase(t.text);
+            out->utf8 = out->text.toUtf8();
             return true;
         case Field::ManaValue:
         case Field::Power:
@@ -484,6 +491,7 @@ private:
                 if (v == QLatin1String(r.word) || (v.size() == 1 && v[0] == QLatin1Char(r.letter))) {
                     out->op = Op::Eq;
                     out->rarities = QString::fromLatin1(r.texts).split(QLatin1Char('|'));
+                    out->rarity = int(&r - rarities);
                     return true;
                 }
             }
@@ -506,6 +514,7 @@ private:
             }
             out->op = Op::Eq;
             out->text = SetList::displayForms().at(index);
+            out->set = index;
             return true;
         }
         }
@@ -591,6 +600,139 @@ bool matchNode(const Node &node, const TKaart &k)
         return false;
     case Field::Set:
         return k.Edition.size() == node.text.size() && k.Edition.compare(node.text, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+// ---- the compact columns
+
+constexpr qint64 NoStat = std::numeric_limits<qint64>::min();
+
+struct TextColumn {
+    QByteArray bytes;               // every card's folded text in UTF-8, one after another
+    std::vector<quint32> end;       // card i (0-based) ends at end[i] and starts where i - 1 ends
+
+    void add(const QString &text)
+    {
+        bytes += foldCase(text).toUtf8();
+        end.push_back(quint32(bytes.size()));
+    }
+    bool contains(size_t i, const QByteArray &needle) const
+    {
+        const quint32 b = i ? end[i - 1] : 0;
+        const size_t n = end[i] - b;
+        if (needle.isEmpty())
+            return true;
+        if (size_t(needle.size()) > n)
+            return false;
+        return memmem(bytes.constData() + b, n, needle.constData(), size_t(needle.size())) != nullptr;
+    }
+};
+
+struct Columns {
+    const CardTable *table = nullptr;
+    quint64 version = 0;
+    int count = -1;
+    TextColumn name, type, oracle, artist;
+    std::vector<quint8> colours;
+    std::vector<qint64> manaValue, power, toughness;   // NoStat: none
+    std::vector<qint8> rarity;                         // -1: none of the six
+    std::vector<qint16> set;                           // set-list index, -1: none
+
+    void build(const CardTable &t)
+    {
+        static const QHash<QString, int> setOfFolded = [] {
+            QHash<QString, int> h;
+            for (int i = 0; i < SetList::count(); ++i)
+                h.insert(foldCase(SetList::displayForms().at(i)), i);
+            return h;
+        }();
+        static const QStringList rarityTexts = {QStringLiteral("common"), QStringLiteral("uncommon"),
+                                                QStringLiteral("rare"), QStringLiteral("mythic rare|mythic"),
+                                                QStringLiteral("special"), QStringLiteral("basic land|basic")};
+        QHash<QString, int> rarityOf;
+        for (int r = 0; r < rarityTexts.size(); ++r)
+            for (const QString &text : rarityTexts[r].split(QLatin1Char('|')))
+                rarityOf.insert(text, r);
+
+        table = &t;
+        version = t.version();
+        count = t.count();
+        const size_t n = size_t(count);
+        for (TextColumn *c : {&name, &type, &oracle, &artist})
+            c->end.reserve(n);
+        colours.reserve(n);
+        manaValue.reserve(n);
+        power.reserve(n);
+        toughness.reserve(n);
+        rarity.reserve(n);
+        set.reserve(n);
+        for (const TKaart &k : t) {
+            name.add(k.Name);
+            type.add(k.CardType);
+            oracle.add(k.OracleText);
+            artist.add(k.Artist);
+            colours.push_back(quint8(coloursOf(k.Color)));
+            manaValue.push_back(Mana::manaValue(k.Cost));
+            qint64 v = 0;
+            power.push_back(statValue(k.Power, &v) ? v : NoStat);
+            toughness.push_back(statValue(k.Toughness, &v) ? v : NoStat);
+            rarity.push_back(qint8(rarityOf.value(foldCase(k.Rarity), -1)));
+            set.push_back(qint16(setOfFolded.value(foldCase(k.Edition), -1)));
+        }
+    }
+};
+
+// The columns of `t`, built on first use and kept for a few tables (the
+// catalogue and a collection) until the table changes.
+const Columns &columnsOf(const CardTable &t)
+{
+    static std::vector<std::unique_ptr<Columns>> kept;
+    for (const auto &c : kept)
+        if (c->table == &t && c->version == t.version() && c->count == t.count())
+            return *c;
+    auto fresh = std::make_unique<Columns>();
+    fresh->build(t);
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if ((*it)->table == &t) {
+            kept.erase(it);
+            break;
+        }
+    if (kept.size() >= 3)
+        kept.erase(kept.begin());
+    kept.push_back(std::move(fresh));
+    return *kept.back();
+}
+
+bool matchRow(const Node &node, const Columns &c, size_t i)
+{
+    switch (node.kind) {
+    case Node::Kind::All:
+        for (const Node &ch : node.children)
+            if (!matchRow(ch, c, i))
+                return false;
+        return true;
+    case Node::Kind::Any:
+        for (const Node &ch : node.children)
+            if (matchRow(ch, c, i))
+                return true;
+        return false;
+    case Node::Kind::Not:
+        return !matchRow(node.children.front(), c, i);
+    case Node::Kind::Term:
+        break;
+    }
+    switch (node.field) {
+    case Field::Name: return c.name.contains(i, node.utf8);
+    case Field::Type: return c.type.contains(i, node.utf8);
+    case Field::Oracle: return c.oracle.contains(i, node.utf8);
+    case Field::Artist: return c.artist.contains(i, node.utf8);
+    case Field::Colour: return coloursMatch(c.colours[i], node.op, node.colours);
+    case Field::ManaValue: return compare(c.manaValue[i], node.op, node.number);
+    case Field::Power: return c.power[i] != NoStat && compare(c.power[i], node.op, node.number);
+    case Field::Toughness: return c.toughness[i] != NoStat && compare(c.toughness[i], node.op, node.number);
+    case Field::Rarity: return c.rarity[i] == node.rarity;
+    case Field::Set: return c.set[i] == node.set;
     }
     return false;
 }
@@ -689,12 +831,22 @@ QString Query::describe() const
     return isValid() ? describeNode(m_root) : QString();
 }
 
-std::vector<int> run(const Query &query, const CardTable &cards)
+std::vector<int> run(const Query &query, const CardTable &cards, Scan scan)
 {
     std::vector<int> out;
     if (!query.isValid())
         return out;
     const int n = cards.count();
+    // Past this size the columns pay for their one-time build at the first
+    // query: reading each card's own strings costs a cache miss per field.
+    constexpr int columnsFrom = 32768;
+    if (scan == Scan::Columns || (scan == Scan::Auto && n >= columnsFrom)) {
+        const Columns &c = columnsOf(cards);
+        for (int i = 0; i < n; ++i)
+            if (matchRow(query.m_root, c, size_t(i)))
+                out.push_back(i + 1);
+        return out;
+    }
     for (int i = 1; i <= n; ++i)
         if (query.matches(cards.at(i)))
             out.push_back(i);

@@ -38,9 +38,19 @@ struct Node {
     qint64 number = 0;     // ManaValue, Power, Toughness
     int colours = 0;       // Colour: bits of ColourBit
     QStringList rarities;  // Rarity: the rarity texts it stands for, case-folded
+    int rarity = -1;       // Rarity: its place in the list of rarities
+    int set = -1;          // Set: the set's place in the set list
+    QByteArray utf8;       // Name, Type, Oracle, Artist: `text` in UTF-8
 };
 
 enum ColourBit { White = 1, Blue = 2, Black = 4, Red = 8, Green = 16 };
+
+// How run() reads the cards. Records: each card's own strings (a cache miss
+// per card and field in a large table). Columns: compact columns built once
+// per table and kept while the table does not change (folded texts in
+// UTF-8 end to end, numbers and colours side by side). Auto takes the
+// columns for large tables only.
+enum class Scan { Auto, Records, Columns };
 
 class Query {
 public:
@@ -54,6 +64,7 @@ public:
 
 private:
     friend Query parse(const QString &text);
+    friend std::vector<int> run(const Query &, const CardTable &, Scan);
     Node m_root;
     QString m_error;
 };
@@ -64,8 +75,9 @@ bool hasKeywordTerm(const QString &text);
 // Reads `text` as a query (whether or not it holds a keyword term).
 Query parse(const QString &text);
 
+
 // 1-based indexes of the cards of `cards` that match, in table order.
-std::vector<int> run(const Query &query, const CardTable &cards);
+std::vector<int> run(const Query &query, const CardTable &cards, Scan scan = Scan::Auto);
 
 // A search box's text, read once: the plain quick search when the text
 // holds no keyword term, otherwise the query.

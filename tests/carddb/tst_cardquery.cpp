@@ -86,6 +86,7 @@ private slots:
     void statValue_data();
     void statValue();
     void setCodesFollowTheSetList();
+    void columnsFollowTableChanges();
 };
 
 void TestCardQuery::keywordTermMakesAQuery_data()
@@ -260,6 +261,11 @@ void TestCardQuery::matcher()
     QVERIFY2(o.ok(), qPrintable(o.error));
     QVERIFY(o.isQuery);
     QCOMPARE(namesOf(o.rows), names);
+    // Both ways of reading the cards agree: each card's own strings, and the
+    // compact columns that large tables use.
+    const Query q = parse(text);
+    QCOMPARE(namesOf(run(q, cards(), Scan::Records)), names);
+    QCOMPARE(namesOf(run(q, cards(), Scan::Columns)), names);
     // The search object tells the same, card by card.
     const Search s(text);
     QStringList one;
@@ -350,6 +356,41 @@ void TestCardQuery::setCodesFollowTheSetList()
     }
     QCOMPARE(withCode, SetList::count() - 1);   // "Promo set for Gatherer" has none
     QCOMPARE(SetCodes::indexOfCode(QStringLiteral("nope")), -1);
+}
+
+void TestCardQuery::columnsFollowTableChanges()
+{
+    // The columns of a table are kept between queries and built again when
+    // the table changes: appended, replaced, removed, cleared, or another
+    // table in its place.
+    CardTable t;
+    for (const TKaart &k : cards())
+        t.append(k);
+    const Query goblins = parse(QStringLiteral("t:goblin"));
+    auto found = [&] {
+        QStringList out;
+        for (int i : run(goblins, t, Scan::Columns))
+            out << t.at(i).Name;
+        return out;
+    };
+    QCOMPARE(found(), (QStringList{"Goblin Guide", "Goblin King"}));
+    TKaart extra = cards().at(1);
+    extra.Name = QStringLiteral("Goblin Third");
+    t.append(extra);
+    QCOMPARE(found(), (QStringList{"Goblin Guide", "Goblin King", "Goblin Third"}));
+    TKaart changed = t.at(2);
+    changed.CardType = QStringLiteral("Creature - Elf");
+    t.set(2, changed);
+    QCOMPARE(found(), (QStringList{"Goblin Guide", "Goblin Third"}));
+    t.removeAt(1);
+    QCOMPARE(found(), (QStringList{"Goblin Third"}));
+    t.setCount(1, 4);   // a copy count alone changes nothing searched
+    QCOMPARE(found(), (QStringList{"Goblin Third"}));
+    std::vector<TKaart> rows(cards().begin(), cards().end());
+    t.assign(std::move(rows));
+    QCOMPARE(found(), (QStringList{"Goblin Guide", "Goblin King"}));
+    t.clear();
+    QCOMPARE(found(), QStringList{});
 }
 
 QTEST_MAIN(TestCardQuery)
