@@ -340,6 +340,25 @@ static void BM_Search120k(benchmark::State &state)
 }
 BENCHMARK(BM_Search120k)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// The first query on a table of that size also builds its columns (kept
+// until the table changes): each round changes one card, so the columns are
+// built again.
+static void BM_FirstQuery120k(benchmark::State &state)
+{
+    CardTable cards;
+    cards.reserve(bigCatalogue().count());
+    for (const TKaart &k : bigCatalogue())
+        cards.append(k);
+    const CardQuery::Query q = CardQuery::parse(QStringLiteral("t:goblin c:r mv<=2"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        cards.set(1, cards.at(1));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CardQuery::run(q, cards).size());
+    }
+}
+BENCHMARK(BM_FirstQuery120k)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
