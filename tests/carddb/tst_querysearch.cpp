@@ -321,6 +321,8 @@ void TestQuerySearch::collectionSearch()
 void TestQuerySearch::collectionErrorAndReturnToView()
 {
     StringGrid *grid = FormCollectie->StringGrid1;
+    FormCollectie->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FormCollectie));
     typeAndEnter(FormCollectie->EditSearch, QStringLiteral("t:goblin"));
     const QStringList shown = ids(grid, TFormCollectie::ColId);
     QCOMPARE(shown, QStringList{"1001"});
@@ -328,6 +330,7 @@ void TestQuerySearch::collectionErrorAndReturnToView()
     QCOMPARE(ids(grid, TFormCollectie::ColId), shown);
     QVERIFY(FormCollectie->LabelSearchResult->text().contains(QStringLiteral("is not closed")));
     QVERIFY(!QApplication::activeModalWidget());
+    shot(QStringLiteral("collection-error"));
     // Plain text without a match leaves the list, as the quick search does.
     typeAndEnter(FormCollectie->EditSearch, QStringLiteral("zzzz"));
     QCOMPARE(ids(grid, TFormCollectie::ColId), shown);
@@ -336,8 +339,6 @@ void TestQuerySearch::collectionErrorAndReturnToView()
     QCOMPARE(ids(grid, TFormCollectie::ColId).size(), 4);
     QVERIFY(!FormCollectie->searchShown());
     typeAndEnter(FormCollectie->EditSearch, QStringLiteral("t:goblin"));
-    FormCollectie->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FormCollectie));
     QTreeWidgetItem *current = FormCollectie->TreeView1->currentItem();
     QVERIFY(current);
     const QRect r = FormCollectie->TreeView1->visualItemRect(current);
