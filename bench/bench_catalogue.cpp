@@ -5,6 +5,7 @@
 #include "app/widgetstringgrid.h"
 #include "carddb/card.h"
 #include "carddb/cardlist.h"
+#include "carddb/cardquery.h"
 #include "carddb/mana.h"
 #include "carddb/manaimages.h"
 #include "carddb/setfile.h"
@@ -259,6 +260,104 @@ static void BM_PaintCostCells(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PaintCostCells)->Unit(benchmark::kMicrosecond);
+
+// A generated catalogue of today's size (120,000 cards), built in memory in
+// the shape of the set files' cards: the search and the queries at scale.
+const CardTable &bigCatalogue()
+{
+    static const CardTable table = [] {
+        static const char *const costs[] = {"{2}{W}{W}", "{1}{U}", "{B/R}{B/R}", "{X}{R}{R}", "{3}{G}", "",
+                                            "{1}{WP}", "{2/G}{2/G}", "{10}{U}{B}", "{4}", "{U/R}{G}", "{R}",
+                                            "{1}{R}", "{2}{B}{B}", "{G}{G}{G}", "{5}"};
+        static const char *const types[] = {"Creature - Elf Warrior", "Artifact Creature - Golem", "Instant",
+                                            "Sorcery", "Legendary Creature - Angel", "Enchantment - Aura",
+                                            "Basic Land - Forest", "Artifact", "Creature - Goblin Shaman", "Land",
+                                            "Creature - Human Wizard", "Tribal Instant - Goblin"};
+        static const char *const words[] = {"Sample", "Ember", "Glade", "Angel", "Vault", "Tide", "Shade", "Thorn",
+                                            "Spire", "Rune", "Mire", "Gale", "Ash", "Frost", "Bloom", "Goblin"};
+        static const char *const rarities[] = {"Common", "Uncommon", "Rare", "Mythic Rare", "Special", "Basic Land"};
+        static const char *const texts[] = {
+            "Flying\rWhen this enters, draw a card.",
+            "Trample. At the beginning of your upkeep, sacrifice a creature unless you pay {2}.",
+            "Deal 3 damage to any target. Its controller gains 2 life.",
+            "Enchant creature\rEnchanted creature gets +2/+2 and has haste.",
+            "{T}: Add one mana of any colour. Activate only as a sorcery.",
+            ""};
+        static const char *const powers[] = {"0", "1", "2", "3", "4", "5", "*", "1+*", ""};
+        CardTable t;
+        t.reserve(120000);
+        const QStringList &sets = SetList::displayForms();
+        for (int i = 0; i < 120000; ++i) {
+            const int k = i * 7 + i / 13;
+            TKaart c;
+            c.Id = QString::number(200000 + i);
+            c.Name = QStringLiteral("%1 %2 %3").arg(QLatin1String(words[k % 16]), QLatin1String(words[(k / 16) % 16]))
+                         .arg(i % 997);
+            c.Cost = QString::fromLatin1(costs[k % 16]);
+            c.CardType = QString::fromLatin1(types[(k / 3) % 12]);
+            c.Power = QString::fromLatin1(powers[k % 9]);
+            c.Toughness = QString::fromLatin1(powers[(k / 9) % 9]);
+            c.Edition = sets.at((i / 1177) % sets.size());
+            c.Rarity = QString::fromLatin1(rarities[(k / 5) % 6]);
+            c.OracleText = QString::fromLatin1(texts[(k / 11) % 6]);
+            if (k % 5)
+                c.Artist = QStringLiteral("Artist %1").arg(QLatin1String(words[(k / 3) % 16]));
+            c.DbPrice = QStringLiteral("0.50");
+            c.Color = Mana::deriveColor(c.Cost);
+            t.append(std::move(c));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A search box's text at 120,000 cards: read once, one pass over the
+// catalogue, the matches written into the grid.
+static void BM_Search120k(benchmark::State &state)
+{
+    static const char *const texts[] = {
+        "angel",                                        // plain quick search, seven fields
+        "t:goblin c:r mv<=2",                           // the players' example
+        "o:\"draw a card\" -c:u",                        // rules text: the longest field
+        "(a:ash or a:frost) pow>=3 -r:c",
+        "c<=rg (t:creature or t:instant) mv>=2 tou<4 s:lea or goblin",
+    };
+    const char *text = texts[state.range(0)];
+    const CardTable &cards = bigCatalogue();
+    StringGridModel grid;
+    grid.setColCount(12);
+    size_t found = 0;
+    const bool fill = state.range(1) != 0;
+    for (auto _ : state) {
+        const CardQuery::Outcome o = CardQuery::search(cards, QString::fromUtf8(text));
+        if (fill)
+            CardList::fillGrid(grid, cards, o.rows, true);
+        found = o.rows.size();
+    }
+    state.SetLabel(QString::fromUtf8(text).append(fill ? QStringLiteral(" (with the grid)") : QString()).toStdString());
+    state.counters["matches"] = double(found);
+    state.counters["cards"] = cards.count();
+}
+BENCHMARK(BM_Search120k)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The first query on a table of that size also builds its columns (kept
+// until the table changes): each round changes one card, so the columns are
+// built again.
+static void BM_FirstQuery120k(benchmark::State &state)
+{
+    CardTable cards;
+    cards.reserve(bigCatalogue().count());
+    for (const TKaart &k : bigCatalogue())
+        cards.append(k);
+    const CardQuery::Query q = CardQuery::parse(QStringLiteral("t:goblin c:r mv<=2"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        cards.set(1, cards.at(1));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CardQuery::run(q, cards).size());
+    }
+}
+BENCHMARK(BM_FirstQuery120k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

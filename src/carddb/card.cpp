@@ -1,6 +1,16 @@
 #include "carddb/card.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+std::atomic<quint64> g_lastVersion{0};
+}
+
+void CardTable::touch()
+{
+    m_version = ++g_lastVersion;
+}
 
 bool operator==(const TKaart &a, const TKaart &b)
 {
@@ -14,12 +24,14 @@ void CardTable::append(const TKaart &card)
 {
     m_rows.push_back(card);
     indexAppended(count());
+    touch();
 }
 
 void CardTable::append(TKaart &&card)
 {
     m_rows.push_back(std::move(card));
     indexAppended(count());
+    touch();
 }
 
 quint32 CardTable::Index::hashOf(const QString &s)
@@ -129,6 +141,7 @@ void CardTable::reserve(int n)
 void CardTable::assign(std::vector<TKaart> &&rows)
 {
     m_rows = std::move(rows);
+    touch();
     m_firstById.rebuild(m_rows, false);
     m_lastByName.clear();
     m_namesValid = false;
@@ -148,6 +161,7 @@ void CardTable::set(int index, const TKaart &card)
     TKaart &row = m_rows[size_t(index - 1)];
     const bool keysChange = row.Id != card.Id || row.Name != card.Name;
     row = card;
+    touch();
     if (keysChange) {
         m_firstById.rebuild(m_rows, false);
         m_lastByName.clear();
@@ -158,6 +172,7 @@ void CardTable::set(int index, const TKaart &card)
 void CardTable::removeAt(int index)
 {
     m_rows.erase(m_rows.begin() + (index - 1));
+    touch();
     m_firstById.rebuild(m_rows, false);
     m_lastByName.clear();
     m_namesValid = false;
@@ -166,6 +181,7 @@ void CardTable::removeAt(int index)
 void CardTable::clear()
 {
     m_rows.clear();
+    touch();
     m_firstById.clear();
     m_lastByName.clear();
     m_namesValid = true;

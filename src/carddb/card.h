@@ -55,6 +55,11 @@ public:
     // 1-based index of the last entry with this Name, 0 when there is none.
     int lastWithName(const QString &name) const;
 
+    // A stamp that changes with every change of the rows (not of a copy
+    // count alone) and is never used twice in a run, so that what is derived
+    // from the rows (the search's columns) can tell it is still theirs.
+    quint64 version() const { return m_version; }
+
     std::vector<TKaart>::const_iterator begin() const { return m_rows.begin(); }
     std::vector<TKaart>::const_iterator end() const { return m_rows.end(); }
 
@@ -89,11 +94,13 @@ private:
     };
 
     void indexAppended(int index);
+    void touch();
 
     std::vector<TKaart> m_rows;
     Index m_firstById{&TKaart::Id};
     mutable Index m_lastByName{&TKaart::Name};
     mutable bool m_namesValid = true;   // m_lastByName matches m_rows
+    quint64 m_version = 0;
 };
 
 // Program-wide card state, under the names the rest of the program uses.

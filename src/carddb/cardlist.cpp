@@ -62,6 +62,13 @@ bool containsUpperAscii(const QString &haystack, const QString &upperNeedle)
     return false;
 }
 
+bool matchesSearch(const TKaart &k, const QString &t)
+{
+    return containsUpperAscii(k.Name, t) || containsUpperAscii(k.OracleText, t) || containsUpperAscii(k.Color, t)
+        || containsUpperAscii(k.Edition, t) || containsUpperAscii(k.Rarity, t) || containsUpperAscii(k.CardType, t)
+        || containsUpperAscii(k.Artist, t);
+}
+
 std::vector<int> search(const CardTable &cards, const QString &text)
 {
     std::vector<int> out;
@@ -69,13 +76,9 @@ std::vector<int> search(const CardTable &cards, const QString &text)
     if (t.isEmpty())
         return out;
     const int n = cards.count();
-    for (int i = 1; i <= n; ++i) {
-        const TKaart &k = cards.at(i);
-        if (containsUpperAscii(k.Name, t) || containsUpperAscii(k.OracleText, t) || containsUpperAscii(k.Color, t)
-            || containsUpperAscii(k.Edition, t) || containsUpperAscii(k.Rarity, t)
-            || containsUpperAscii(k.CardType, t) || containsUpperAscii(k.Artist, t))
+    for (int i = 1; i <= n; ++i)
+        if (matchesSearch(cards.at(i), t))
             out.push_back(i);
-    }
     return out;
 }
 

@@ -37,6 +37,9 @@ bool containsUpperAscii(const QString &haystack, const QString &upperNeedle);
 // ASCII letters, in the name, rules text, colour, set, rarity, type or artist.
 // An empty text matches nothing.
 std::vector<int> search(const CardTable &cards, const QString &text);
+// The quick search's test of one card; `upperText` made with upperAscii and
+// not empty.
+bool matchesSearch(const TKaart &k, const QString &upperText);
 
 enum class Filter { Color, Name, Set, TypeSubtype, Type, Subtype, Illustrator };
 

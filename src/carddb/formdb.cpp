@@ -4,7 +4,9 @@
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
 #include "carddb/cardlist.h"
+#include "carddb/cardquery.h"
 #include "carddb/mana.h"
+#include "carddb/widgetquerybox.h"
 #include "config/formprefs.h"
 
 #include <QHeaderView>
@@ -15,6 +17,7 @@
 
 namespace {
 constexpr int kPanelHeight = 34;
+constexpr int kErrorLine = 18;  // the panel grows by this while a search error shows
 constexpr int kImageRow = 22;   // height of the row of small images at the bottom
 }
 
@@ -100,10 +103,16 @@ TFormDB::TFormDB(QWidget *parent) : TToolWindow(dbTraits(), parent)
         "QCheckBox { color: silver; background: transparent; }"));
     LabelSearch = new QLabel(QStringLiteral("Quick Search:"), PanelSearch);
     LabelSearch->setObjectName(QStringLiteral("LabelSearch"));
-    EditSearch = new QLineEdit(PanelSearch);
+    EditSearch = new QueryEdit(PanelSearch);
     EditSearch->setObjectName(QStringLiteral("EditSearch"));
     EditSearch->setClearButtonEnabled(true);
+    EditSearch->setPlaceholderText(QStringLiteral("a text, or terms such as t:goblin c:r mv<=2"));
     connect(EditSearch, &QLineEdit::returnPressed, this, [this] { EditSearchUTF8KeyPress(Qt::Key_Return); });
+    ButtonSearchHelp = QueryHelp::makeButton(PanelSearch, QStringLiteral("ButtonSearchHelp"));
+    LabelSearchError = new QLabel(PanelSearch);
+    LabelSearchError->setObjectName(QStringLiteral("LabelSearchError"));
+    LabelSearchError->setStyleSheet(QStringLiteral("QLabel#LabelSearchError { color: #ff8a80; }"));
+    LabelSearchError->hide();
     CheckBox1 = new QCheckBox(QStringLiteral("Only search visible cards"), PanelSearch);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setEnabled(false);
@@ -165,17 +174,34 @@ void TFormDB::EditSearchUTF8KeyPress(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
+    const QString text = EditSearch->text();
+    EditSearch->remember(text);
     const CardTable &cards = Cards().Kaarten;
-    const std::vector<int> found = CardList::search(cards, EditSearch->text());
-    // Without a match the list stays as it was.
-    if (!found.empty()) {
+    const CardQuery::Outcome found = CardQuery::search(cards, text);
+    // A query that cannot be read changes nothing but says why.
+    showSearchError(found.error);
+    if (!found.ok())
+        return;
+    // Without a match the plain search leaves the list as it was; a query
+    // shows its answer, even an empty one.
+    if (!found.rows.empty() || found.isQuery) {
         const bool artist = FormPrefs->CB_artist->isChecked() && StringGrid1->ColCount() > CardList::ColArtist;
-        CardList::fillGrid(*StringGrid1->model(), cards, found, artist);
+        CardList::fillGrid(*StringGrid1->model(), cards, found.rows, artist);
         StringGrid1->setRow(1);   // the first match, not the old row number
     }
     LabelCardsShown->setNum(StringGrid1->RowCount() - 1);
     layoutCounts();
     StringGrid1Click();
+}
+
+void TFormDB::showSearchError(const QString &error)
+{
+    if (error == LabelSearchError->text() && LabelSearchError->isVisible() == !error.isEmpty())
+        return;
+    LabelSearchError->setText(error);
+    LabelSearchError->setToolTip(error);
+    LabelSearchError->setVisible(!error.isEmpty());
+    layoutContents();
 }
 
 void TFormDB::LabelSearchActivateClick()
@@ -242,8 +268,9 @@ void TFormDB::layoutContents()
     // The search panel along the bottom edge; the small pictures sit on the
     // bottom edge, or just above the panel while it is shown.
     const bool panel = PanelSearch->isVisible();
-    const int panelTop = h - 4 - kPanelHeight;
-    PanelSearch->setGeometry(6, panelTop, w - 12, kPanelHeight);
+    const int panelHeight = kPanelHeight + (LabelSearchError->isVisibleTo(PanelSearch) ? kErrorLine : 0);
+    const int panelTop = h - 4 - panelHeight;
+    PanelSearch->setGeometry(6, panelTop, w - 12, panelHeight);
     const int rowTop = (panel ? panelTop : h) - kImageRow;
     ImageSearch1->move(10, rowTop + 2);
     ImageSearch2->move(10, rowTop + 2);
@@ -259,7 +286,9 @@ void TFormDB::layoutContents()
     const int pw = PanelSearch->width();
     LabelSearch->setGeometry(8, cy, 90, 24);
     EditSearch->setGeometry(100, cy + 1, std::max(120, pw / 4), 22);
-    int px = EditSearch->geometry().right() + 12;
+    ButtonSearchHelp->setGeometry(EditSearch->geometry().right() + 4, cy + 1, 22, 22);
+    LabelSearchError->setGeometry(100, ph - 3, std::max(60, pw - 108), kErrorLine - 2);
+    int px = ButtonSearchHelp->geometry().right() + 12;
     CheckBox1->setGeometry(px, cy, 180, 24);
     px += 188;
     Label1->setGeometry(px, cy, 110, 24);

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/widgettoolwindow.h"
+#include "carddb/widgetquerybox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +48,9 @@ public:
     QLabel *Image1 = nullptr;
     QFrame *PanelSearch = nullptr;
     QLabel *LabelSearch = nullptr;
-    QLineEdit *EditSearch = nullptr;
+    QueryEdit *EditSearch = nullptr;
+    QToolButton *ButtonSearchHelp = nullptr;   // "?": the query terms
+    QLabel *LabelSearchError = nullptr;        // why a search could not be read
     QCheckBox *CheckBox1 = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     QLabel *Label1 = nullptr;
@@ -57,6 +60,9 @@ public:
     // The small pictures drawn for the search toggle and the reload button.
     static QPixmap searchPicture(bool close);
     static QPixmap reloadPicture();
+
+    // Shows `error` on the line under the search box; an empty text hides it.
+    void showSearchError(const QString &error);
 
     // Fits the count labels to their texts; run after writing them.
     void layoutCounts();

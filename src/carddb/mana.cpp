@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace Mana {
 
 namespace {
@@ -27,23 +29,39 @@ const QHash<QString, int> &symbolIndex()
 QStringList splitCost(const QString &cost)
 {
     QStringList out;
-    qsizetype pos = 0;                      // start of what is left of the cost
-    const qsizetype n = cost.size();
-    // Splitting goes on while a "{" is left: that is, while we have not yet
-    // passed the last one. Found once, so the loop stays linear in the cost.
-    const qsizetype lastOpen = cost.lastIndexOf(QLatin1Char('{'));
-    do {
-        const qsizetype close = cost.indexOf(QLatin1Char('}'), pos);
-        if (close < 0) {
-            // Unclosed "{": the rest after its first character is the last symbol.
-            out << cost.mid(pos + 1);
-            break;
-        }
-        // A "}" right at the start gives an empty symbol.
-        out << (close > pos ? cost.mid(pos + 1, close - pos - 1) : QString());
-        pos = close + 1;
-    } while (pos < n && pos <= lastOpen);
+    forEachSymbol(cost, [&out](QStringView symbol) { out << symbol.toString(); });
     return out;
+}
+
+qint64 manaValue(const QString &cost)
+{
+    static constexpr qint64 bound = qint64(1) << 40;
+    qint64 total = 0;
+    if (cost.isEmpty())
+        return 0;
+    forEachSymbol(cost, [&total](QStringView s) {
+        if (s.isEmpty())
+            return;
+        // The number the symbol starts with, if it starts with one.
+        qsizetype digits = 0;
+        qint64 number = 0;
+        while (digits < s.size() && s[digits] >= QLatin1Char('0') && s[digits] <= QLatin1Char('9')) {
+            number = std::min(bound, number * 10 + (s[digits].unicode() - u'0'));
+            ++digits;
+        }
+        qint64 value = 1;
+        if (digits == s.size())
+            value = number;                                  // {3}, {11}
+        else if (digits > 0 && s[digits] == QLatin1Char('/'))
+            value = number;                                  // {2/W}
+        else if (s.size() == 1) {
+            const char16_t c = s[0].unicode();
+            if (c == u'X' || c == u'Y' || c == u'Z' || c == u'x' || c == u'y' || c == u'z')
+                value = 0;
+        }
+        total = std::min(bound, total + value);
+    });
+    return total;
 }
 
 int Convert(const QString &symbol)

@@ -2,6 +2,7 @@
 
 #include "carddb/card.h"
 #include "carddb/cardlist.h"
+#include "carddb/cardquery.h"
 #include "carddb/setfile.h"
 #include "cli/cmd_importmtgjson.h"
 
@@ -15,6 +16,13 @@ int cmdMakeServer(const QStringList &args, QTextStream &out, QTextStream &err);
 
 namespace {
 
+void queryTerms(QTextStream &err)
+{
+    err << "              TEXT with terms such as t:goblin c:r mv<=2 is read as a query:\n";
+    for (const auto &row : CardQuery::helpRows())
+        err << "                " << row.first.leftJustified(16) << row.second << '\n';
+}
+
 int usage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli catalogue DATA_ROOT\n"
@@ -26,8 +34,9 @@ int usage(QTextStream &err)
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
-           "              in catalogue order, then the number of matches\n"
-           "  make-server write the files of an update server for DATA_ROOT into OUT_DIR\n"
+           "              in catalogue order, then the number of matches\n";
+    queryTerms(err);
+    err << "  make-server write the files of an update server for DATA_ROOT into OUT_DIR\n"
            "              (serve OUT_DIR with any static web server)\n";
     return 2;
 }
@@ -63,7 +72,8 @@ int catalogue(const QString &root, QTextStream &out, QTextStream &err)
     return failed ? 1 : 0;
 }
 
-// The database window's quick search, over every set file read.
+// The database window's search (the quick search, or a query), over every
+// set file read.
 int search(const QString &root, const QString &text, QTextStream &out, QTextStream &err)
 {
     if (!checkRoot(root, err))
@@ -77,12 +87,17 @@ int search(const QString &root, const QString &text, QTextStream &out, QTextStre
             err << "vellumtrove-cli: " << e.result.error << "\n";
             ++failed;
         }
-    const std::vector<int> found = CardList::search(table, text);
-    for (int i : found) {
+    // A query that cannot be read prints nothing on standard output.
+    const CardQuery::Outcome found = CardQuery::search(table, text);
+    if (!found.ok()) {
+        err << "vellumtrove-cli: the search cannot be read: " << found.error << "\n";
+        return 2;
+    }
+    for (int i : found.rows) {
         const TKaart &k = table.at(i);
         out << k.Id << '\t' << k.Name << '\t' << k.Edition << '\n';
     }
-    out << found.size() << '\n';
+    out << found.rows.size() << '\n';
     return failed ? 1 : 0;
 }
 

@@ -126,6 +126,14 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
     connect(TreeView1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this] { renameEditorClosed(); });
 
+    EditSearch = new QueryEdit(this);
+    EditSearch->setObjectName(QStringLiteral("EditSearch"));
+    EditSearch->setClearButtonEnabled(true);
+    EditSearch->setPlaceholderText(QStringLiteral("Search the collection: a text, or terms such as t:goblin c:r"));
+    connect(EditSearch, &QLineEdit::returnPressed, this, &TFormCollectie::EditSearchReturn);
+    ButtonSearchHelp = QueryHelp::makeButton(this, QStringLiteral("ButtonSearchHelp"));
+    LabelSearchResult = silver("LabelSearchResult", QString());
+
     StringGrid1 = new StringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setColCount(11);
@@ -214,7 +222,14 @@ void TFormCollectie::layoutContents()
     const int top = 32, bottom = 30;
     const int inner = std::max(40, h - top - bottom);
     TreeView1->setGeometry(8, top, 200, inner);
-    StringGrid1->setGeometry(216, top, std::max(60, w - 216 - 8), inner);
+    // The search box above the grid, its message beside it.
+    const int searchRow = 28;
+    const int boxWidth = std::max(160, std::min(360, (w - 216 - 8) / 3));
+    EditSearch->setGeometry(216, top, boxWidth, 22);
+    ButtonSearchHelp->setGeometry(216 + boxWidth + 4, top, 22, 22);
+    const int msgX = ButtonSearchHelp->geometry().right() + 10;
+    LabelSearchResult->setGeometry(msgX, top + 2, std::max(40, w - msgX - 8), 18);
+    StringGrid1->setGeometry(216, top + searchRow, std::max(60, w - 216 - 8), std::max(40, inner - searchRow));
 
     // "Collection loaded:" and the name along the top, after the title.
     const int x0 = Label1->x() + Label1->width() + 40;
@@ -322,6 +337,8 @@ void TFormCollectie::buildView(View v, const QString &text)
     StringGrid1->endUpdate();
     m_view = v;
     GeladenText = text;
+    m_search.reset();
+    LabelSearchResult->clear();
 }
 
 void TFormCollectie::updateSetNodes()
@@ -506,6 +523,51 @@ void TFormCollectie::StringGrid1Click()
     Form1->ToonKaartDetails(StringGrid1->cell(ColId, StringGrid1->Row()));
 }
 
+void TFormCollectie::EditSearchReturn()
+{
+    const QString text = EditSearch->text();
+    EditSearch->remember(text);
+    if (text.trimmed().isEmpty()) {
+        // Back to the view of the selected node.
+        if (m_search) {
+            m_view = View::None;
+            GeladenText.clear();
+            TreeView1Click();
+        }
+        return;
+    }
+    CardQuery::Search search(text);
+    if (!search.error().isEmpty()) {
+        LabelSearchResult->setStyleSheet(QStringLiteral("color: #ff8a80; background: transparent;"));
+        LabelSearchResult->setText(search.error());
+        LabelSearchResult->setToolTip(search.error());
+        return;
+    }
+    const std::vector<int> rows = search.run(Cards().VerzamelKaart);
+    LabelSearchResult->setStyleSheet(QStringLiteral("color: silver; background: transparent;"));
+    LabelSearchResult->setToolTip(QString());
+    if (rows.empty() && !search.isQuery()) {
+        // As in the database window: the list stays as it was.
+        LabelSearchResult->setText(QStringLiteral("No card of the collection contains this text."));
+        return;
+    }
+    const CardTable &t = Cards().VerzamelKaart;
+    StringGrid1->beginUpdate();
+    StringGrid1->setRowCount(int(rows.size()) + 1);
+    int r = 0;
+    for (int i : rows)
+        writeRow(++r, t.at(i));
+    StringGrid1->endUpdate();
+    // No node's view is shown now: a click on any node lists its view again.
+    m_view = View::None;
+    GeladenText.clear();
+    m_search.emplace(std::move(search));
+    LabelSearchResult->setText(rows.size() == 1 ? QStringLiteral("1 card found")
+                                                : QStringLiteral("%1 cards found").arg(rows.size()));
+    StringGrid1->setRow(1);
+    StringGrid1Click();
+}
+
 void TFormCollectie::MenuItemEditCardClick()
 {
     CardState &c = Cards();
@@ -576,7 +638,7 @@ void TFormCollectie::AddKaartToVerzameling(const TKaart &card)
     if (outcome == CollectionStore::AddOutcome::Raised) {
         if (const int row = rowOfId(entry.Id))
             StringGrid1->setCell(ColCount, row, QString::number(entry.Count));
-    } else if (CollectionStore::matches(entry, m_view, GeladenText)) {
+    } else if (m_search ? m_search->matches(entry) : CollectionStore::matches(entry, m_view, GeladenText)) {
         // A new card is listed when the view shown would list it.
         const int row = StringGrid1->RowCount();
         StringGrid1->setRowCount(row + 1);

@@ -3,9 +3,12 @@
 // views on the left, the cards of the view shown on the right.
 
 #include "app/widgettoolwindow.h"
+#include "carddb/cardquery.h"
+#include "carddb/widgetquerybox.h"
 #include "collections/collectionstore.h"
 
 #include <QMenu>
+#include <optional>
 #include <QTreeWidget>
 
 class StringGrid;
@@ -37,6 +40,12 @@ public:
     QLabel *Label3 = nullptr;
     QLabel *LabelDifferentCards2 = nullptr;
 
+    // The search box above the grid: the database window's search over the
+    // loaded collection.
+    QueryEdit *EditSearch = nullptr;
+    QToolButton *ButtonSearchHelp = nullptr;
+    QLabel *LabelSearchResult = nullptr;   // how many cards matched, or why the search cannot be read
+
     // The grid's context menu.
     QMenu *PopupMenu1 = nullptr;
     QAction *MenuItemEditCard = nullptr;
@@ -62,6 +71,12 @@ public:
     void MenuItemDeleteCardClick();
     void MenuItem1Click();
     void MenuItem2Click();
+    // Enter in the search box: lists the loaded collection's cards that
+    // match (nothing changes for a query that cannot be read); an empty box
+    // goes back to the selected node's view.
+    void EditSearchReturn();
+    // True while the grid shows the answer of a search.
+    bool searchShown() const { return m_search.has_value(); }
 
     // One more copy of catalogue card `card` in the loaded collection: the
     // store and file, the grid row, the set node, the counters.
@@ -120,4 +135,5 @@ private:
     bool m_clickReloads = false;
     QTreeWidgetItem *m_renaming = nullptr;
     QString m_renameOld;
+    std::optional<CardQuery::Search> m_search;   // the search the grid shows
 };
