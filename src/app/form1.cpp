@@ -234,8 +234,10 @@ void TForm1::startupFirstShow()
         FormSplash->setCancelVisible(true);
         server.open(a.ConfigDir);
         bool told = false;
-        bool cancelled = false;
+        bool cancelled = server.cancelled();
         for (const QString &c : Mana::downloadedCodes()) {
+            if (cancelled)
+                break;
             FormSplash->setProgress(QStringLiteral("Downloading ") + c + QStringLiteral(" ..."));
             for (const QString ext : {QStringLiteral(".bmp"), QStringLiteral(".png")}) {
                 const UpdateServer::Session::Fetched f = server.fetch(QStringLiteral("mana/") + c + ext, true);

@@ -28,6 +28,7 @@ TrustState Session::open(const QString &configDir)
     m_key.clear();
     m_why.clear();
     m_reason.clear();
+    m_cancelled = false;
     m_manifest = Signing::Manifest();
 
     const QString mFile = Download::scratchFile(Signing::ManifestName);
@@ -42,6 +43,7 @@ TrustState Session::open(const QString &configDir)
             m_why = m_reason;
         } else {
             m_state = TrustState::Unreachable;
+            m_cancelled = mr.failure == Download::Failure::Cancelled;
             m_reason = mr.error;
             m_why = refusal(Signing::ManifestName, mr.error);
         }
@@ -58,6 +60,7 @@ TrustState Session::open(const QString &configDir)
     QFile::remove(sFile);
     if (!sr.ok) {
         m_state = sr.failure == Download::Failure::NotFound ? TrustState::Refused : TrustState::Unreachable;
+        m_cancelled = sr.failure == Download::Failure::Cancelled;
         m_reason = sr.failure == Download::Failure::NotFound ? QStringLiteral("the manifest has no signature")
                                                              : sr.error;
         m_why = refusal(Signing::SignatureName, m_reason);

@@ -34,6 +34,7 @@ public:
     bool isSigned() const { return m_state == TrustState::Signed; }
     QString key() const { return m_key; }        // the signer's key, when named
     QString why() const { return m_why; }        // why the server is not trusted
+    bool cancelled() const { return m_cancelled; }   // Cancel ended the manifest's download
     // One line for the Update page: "signed by key ..." / "not signed" / ...
     QString describe() const;
     const Signing::Manifest &manifest() const { return m_manifest; }
@@ -58,6 +59,7 @@ private:
     QString m_key;
     QString m_why;
     QString m_reason;   // m_why without the file and the server
+    bool m_cancelled = false;
     Signing::Manifest m_manifest;
 };
 

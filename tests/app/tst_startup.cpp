@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
+#include "app/formsplash.h"
 #include "app/formwarning.h"
 #include "carddb/formdb.h"
 #include "carddb/manaimages.h"
@@ -215,6 +216,7 @@ void TestStartup::iconsNeedATrustedServer_data()
     QTest::newRow("unsigned") << "unsigned" << "not signed";
     QTest::newRow("signed by another key") << "other key" << "a key you do not trust";
     QTest::newRow("one byte at a time") << "slow" << "timed out";
+    QTest::newRow("one byte at a time, Cancel pressed") << "cancel" << "";
 }
 
 void TestStartup::iconsNeedATrustedServer()
@@ -233,10 +235,31 @@ void TestStartup::iconsNeedATrustedServer()
         good.setSigningKey(Signing::makeKeyPair().secretKey);
     TrickleServer slow(1000000, 50);
     QVERIFY(slow.start());
-    Urls::setUpdateBase(server == QLatin1String("slow") ? slow.base() : good.base());
-    Download::setTiming({60000, 500, 1000});
+    const bool cancel = server == QLatin1String("cancel");
+    Urls::setUpdateBase(server == QLatin1String("slow") || cancel ? slow.base() : good.base());
+    // Cancel on the start-up window while the download runs; else a short
+    // overall limit.
+    Download::setTiming(cancel ? Download::Timing{60000, 600000, 1} : Download::Timing{60000, 500, 1000});
+    QTimer press;
+    bool pressed = false;
+    connect(&press, &QTimer::timeout, this, [&pressed] {
+        if (Download::isRunning() && FormSplash->ButtonCancel->isVisible()) {
+            FormSplash->ButtonCancel->click();
+            pressed = true;
+        }
+    });
+    if (cancel)
+        press.start(50);
     AppFixture app(root);
+    press.stop();
     Download::setTiming(Download::Timing());
+    QCOMPARE(pressed, cancel);
+    if (cancel) {
+        QVERIFY(Messages::recorded().isEmpty());   // the user chose it: nothing to tell
+        QVERIFY(FormSplash->ButtonCancel->isHidden());
+        QCOMPARE(slow.connections(), 1);
+        return;
+    }
     // Told once, naming the server and why; nothing put in place.
     QCOMPARE(Messages::recorded().size(), 1);
     const QString told = Messages::recorded().first();
