@@ -108,7 +108,7 @@ Result get(const QString &url, const QString &fileName, const Limits &limits)
             r.error = words.isEmpty() ? failureText(f, r.status) : words;
         }
     };
-    const QUrl u(url, QUrl::StrictMode);
+    const QUrl u(url);
     if (!u.isValid() || u.host().isEmpty() ||
         (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
         fail(Failure::BadAddress);

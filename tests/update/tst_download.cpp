@@ -40,6 +40,7 @@ void TestDownload::initTestCase()
 {
     QVERIFY(m_server.start());
     m_server.set(QStringLiteral("/ok.txt"), 200, "hello");
+    m_server.set(QStringLiteral("/Dark Blue.zip"), 200, "hello");
     m_server.set(QStringLiteral("/empty"), 200, "");
     m_server.set(QStringLiteral("/error"), 500, "<html>Internal error</html>");
     m_server.set(QStringLiteral("/v1"), 200, "first version of the file");
@@ -66,6 +67,7 @@ void TestDownload::answers_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("reason");   // what the message adds: file, server and why
     QTest::newRow("success") << QStringLiteral("/ok.txt") << true << QString();
+    QTest::newRow("name with a space") << QStringLiteral("/Dark Blue.zip") << true << QString();
     QTest::newRow("404 page") << QStringLiteral("/missing") << false << "missing from 127.0.0.1:PORT: not found";
     QTest::newRow("500 page") << QStringLiteral("/error") << false << "error from 127.0.0.1:PORT: the server answered 500";
     QTest::newRow("empty body") << QStringLiteral("/empty") << false << "empty from 127.0.0.1:PORT: the answer was empty";
