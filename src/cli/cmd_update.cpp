@@ -4,6 +4,7 @@
 
 #include "app/appstate.h"
 #include "carddb/mana.h"
+#include "carddb/setfile.h"
 #include "themes/themearchive.h"
 #include "update/download.h"
 #include "update/signing.h"
@@ -54,7 +55,7 @@ struct Run {
     // Fetches `path` and checks it with `check` (why not, or empty); `put`
     // installs it later.
     void fetch(const QString &status, const QString &path, const std::function<QString(const QString &)> &check,
-               const std::function<QString(const QString &)> &put)
+               const std::function<QString(const QString &)> &put, qint64 maxBytes = -1)
     {
         if (checkOnly) {
             if (!server.isSigned()) {
@@ -65,7 +66,7 @@ struct Run {
             }
             return;
         }
-        const UpdateServer::Session::Fetched f = server.fetch(path, true);
+        const UpdateServer::Session::Fetched f = server.fetch(path, true, maxBytes);
         if (!f.ok) {
             ++refused;
             line(QStringLiteral("REFUSED"), path, f.why);
@@ -210,7 +211,8 @@ int cmdUpdate(const QStringList &args, QTextStream &out, QTextStream &err)
             }
             const QString shown = e.name;
             run.fetch(status, path, [shown](const QString &d) { return UpdateCheck::checkSetFile(d, shown); },
-                      [local](const QString &d) { return UpdateCheck::installSetFile(d, local); });
+                      [local](const QString &d) { return UpdateCheck::installSetFile(d, local); },
+                      SetFile::MaxFileSize);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "app/formmessages.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
+#include "carddb/setfile.h"
 #include "themes/formlaadthema.h"
 #include "themes/themearchive.h"
 #include "update/download.h"
@@ -324,8 +325,8 @@ void TFormPrefs::installUpdates()
     // Files the server's manifest does not vouch for are listed at the end.
     bool told = false;
     QStringList refused;
-    auto fetch = [&](const QString &path) {
-        UpdateServer::Session::Fetched f = m_server.fetch(path, true);
+    auto fetch = [&](const QString &path, qint64 maxBytes) {
+        UpdateServer::Session::Fetched f = m_server.fetch(path, true, maxBytes);
         if (!f.ok && !m_cancelled) {
             if (f.untrusted || f.result.failure == Download::Failure::WrongContent ||
                 f.result.failure == Download::Failure::TooLarge) {
@@ -352,7 +353,7 @@ void TFormPrefs::installUpdates()
     if (u.App == 1) {
         LabelProgress->setText(QStringLiteral("DOWNLOAD: New version of VellumTrove"));
         ProcessMessages();
-        const UpdateServer::Session::Fetched f = fetch(HandOver::ServerPath);
+        const UpdateServer::Session::Fetched f = fetch(HandOver::ServerPath, -1);
         if (f.ok) {
             // Signed and as listed; it must still be a program that tells
             // its version, and not the version running now.
@@ -382,7 +383,7 @@ void TFormPrefs::installUpdates()
         LabelProgress->setText(QStringLiteral("DOWNLOAD: ") + e.name);
         ProgressBar1->setValue(qMin(p, ProgressBar1->maximum()));
         ProcessMessages();
-        const UpdateServer::Session::Fetched f = fetch(QStringLiteral("MagicDB/") + e.name);
+        const UpdateServer::Session::Fetched f = fetch(QStringLiteral("MagicDB/") + e.name, SetFile::MaxFileSize);
         if (!f.ok)
             continue;
         const QString why = UpdateCheck::installSetFile(f.file, a.StartDir + QStringLiteral("/MagicDB/") + e.name);

@@ -102,7 +102,7 @@ QString Session::describe() const
     return QStringLiteral("-");
 }
 
-Session::Fetched Session::fetch(const QString &path, bool mustBeSigned, qint64 maxBytesIfUnsigned)
+Session::Fetched Session::fetch(const QString &path, bool mustBeSigned, qint64 maxBytes)
 {
     Fetched f;
     Download::Limits limits;
@@ -119,6 +119,13 @@ Session::Fetched Session::fetch(const QString &path, bool mustBeSigned, qint64 m
             f.why = refusal(path, QStringLiteral("the manifest lists it as empty"));
             return f;
         }
+        if (maxBytes >= 0 && it->size > maxBytes) {
+            f.why = refusal(path, QStringLiteral("the manifest lists %1 bytes, more than such a file can be (%2)")
+                                      .arg(it->size)
+                                      .arg(maxBytes));
+            f.untrusted = true;
+            return f;
+        }
     } else if (mustBeSigned) {
         QString reason;
         if (m_state == TrustState::Unsigned || m_state == TrustState::Unknown)
@@ -131,7 +138,7 @@ Session::Fetched Session::fetch(const QString &path, bool mustBeSigned, qint64 m
         f.untrusted = true;
         return f;
     } else {
-        limits.maxBytes = maxBytesIfUnsigned;
+        limits.maxBytes = maxBytes >= 0 ? maxBytes : 1024 * 1024;
     }
     f.file = Download::scratchFile(path);
     if (f.file.isEmpty()) {

@@ -48,8 +48,10 @@ public:
     };
     // Fetches `path` (below /update/vellumtrove/). With `mustBeSigned` it is
     // refused unless the server is signed and lists it; otherwise an
-    // unsigned server's file is fetched within `maxBytesIfUnsigned`.
-    Fetched fetch(const QString &path, bool mustBeSigned, qint64 maxBytesIfUnsigned = 1024 * 1024);
+    // unsigned server's file is fetched within `maxBytes` (default 1 MB). A
+    // signed server's file is fetched at the size listed, and refused before
+    // any transfer when that is more than `maxBytes` (when given).
+    Fetched fetch(const QString &path, bool mustBeSigned, qint64 maxBytes = -1);
 
     // "<file> from <server>: <why>": the line every refusal shows.
     static QString refusal(const QString &path, const QString &why);

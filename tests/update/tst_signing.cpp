@@ -294,6 +294,8 @@ void TestSigning::session_data()
     QTest::newRow("file not in the manifest") << "unlisted" << false << "does not list it";
     QTest::newRow("signed by another key") << "other key" << false << "a key you do not trust";
     QTest::newRow("unsigned") << "unsigned" << false << "not signed";
+    // A set list saying 1 byte and a manifest saying 1.5 GB: never fetched.
+    QTest::newRow("listed beyond what such a file can be") << "too large" << false << "more than such a file can be";
 }
 
 void TestSigning::session()
@@ -319,8 +321,10 @@ void TestSigning::session()
     session.open(m_config.path());
     QCOMPARE(session.isSigned(), server != QLatin1String("other key") && server != QLatin1String("unsigned"));
     const QString asked = server == QLatin1String("unlisted") ? QStringLiteral("MagicDB/Beta.xml") : path;
-    const UpdateServer::Session::Fetched f = session.fetch(asked, true);
+    const UpdateServer::Session::Fetched f = session.fetch(asked, true, server == QLatin1String("too large") ? 5 : -1);
     Urls::setUpdateBase(m_server.base());
+    if (server == QLatin1String("too large"))
+        QCOMPARE(s.requestCount(kBase + path), 0);
     QCOMPARE(f.ok, fetched);
     if (fetched) {
         QCOMPARE(readAll(f.file), QByteArray("<cards>\n</cards>\n"));
