@@ -232,6 +232,7 @@ void TForm1::startupFirstShow()
         Download::setTempRoot(a.TempDir);
         UpdateServer::Session server;
         FormSplash->setCancelVisible(true);
+        FormSplash->setProgress(QStringLiteral("Checking the update server %1 ...").arg(Urls::updateServerName()));
         server.open(a.ConfigDir);
         bool told = false;
         bool cancelled = server.cancelled();
