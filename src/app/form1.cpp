@@ -16,6 +16,7 @@
 #include "details/formfoto.h"
 #include "update/download.h"
 #include "update/handover.h"
+#include "update/updateserver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -202,7 +203,7 @@ void TForm1::startupFirstShow()
     // Command line.
     const QString arg1 = a.Arguments.value(1);
     const QString iniFile = a.ConfigDir + QStringLiteral("/vellumtrove.ini");
-    const QString updated = HandOver::completeAtStart(a.Arguments, ProgramVersion, a.TempDir);
+    const QString updated = HandOver::completeAtStart(a.Arguments, ProgramVersion, QString());
     if (!updated.isEmpty())
         Messages::information(QStringLiteral("Vellum Trove"), updated);
     if (arg1 == QLatin1String("-eraseconfig") && QFile::exists(iniFile))
@@ -228,13 +229,39 @@ void TForm1::startupFirstShow()
     FormSplash->show();
     if (!QFile::exists(M + QStringLiteral("GU.png"))) {
         QDir().mkpath(M);
+        // Only pictures the server's signed manifest vouches for are put
+        // in place. A failure is told once; Cancel ends the fetching, and
+        // start-up goes on with what it has.
+        Download::setTempRoot(a.TempDir);
+        UpdateServer::Session server;
+        FormSplash->setCancelVisible(true);
+        FormSplash->setProgress(QStringLiteral("Checking the update server %1 ...").arg(Urls::updateServerName()));
+        server.open(a.ConfigDir);
+        bool told = false;
+        bool cancelled = server.cancelled();
         for (const QString &c : Mana::downloadedCodes()) {
+            if (cancelled)
+                break;
             FormSplash->setProgress(QStringLiteral("Downloading ") + c + QStringLiteral(" ..."));
-            FormPrefs->DownloadFile(Urls::updateFile(QStringLiteral("mana/") + c + QStringLiteral(".bmp")),
-                                    M + c + QStringLiteral(".bmp"));
-            FormPrefs->DownloadFile(Urls::updateFile(QStringLiteral("mana/") + c + QStringLiteral(".png")),
-                                    M + c + QStringLiteral(".png"));
+            for (const QString ext : {QStringLiteral(".bmp"), QStringLiteral(".png")}) {
+                const UpdateServer::Session::Fetched f = server.fetch(QStringLiteral("mana/") + c + ext, true);
+                QString why = f.why;
+                if (f.ok) {
+                    why = UpdateServer::installFile(f.file, M + c + ext);
+                    QFile::remove(f.file);
+                }
+                cancelled = f.result.failure == Download::Failure::Cancelled;
+                if (cancelled)
+                    break;
+                if (!why.isEmpty() && !told) {
+                    FormPrefs->DownloadFailed(why);
+                    told = true;
+                }
+            }
+            if (cancelled)
+                break;
         }
+        FormSplash->setCancelVisible(false);
     }
 
     FormSplash->setProgress(QStringLiteral("Loading icons ..."));

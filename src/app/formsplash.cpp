@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/forms.h"
+#include "update/download.h"
 
 #include <QFile>
 #include <QScreen>
@@ -29,6 +30,17 @@ TFormSplash::TFormSplash(QWidget *parent)
     LabelVersion->setStyleSheet(QStringLiteral("color: grey; background: transparent;"));
     LabelVersion->move(40, 110);
     LabelVersion->resize(300, 18);
+    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    ButtonCancel->setGeometry(12, 232 - 4 - 20 - 32, 90, 26);
+    ButtonCancel->hide();
+    connect(ButtonCancel, &QPushButton::clicked, this, [] { Download::cancel(); });
+}
+
+void TFormSplash::setCancelVisible(bool visible)
+{
+    ButtonCancel->setVisible(visible);
+    ProcessMessages();
 }
 
 void TFormSplash::setProgress(const QString &text)

@@ -13,6 +13,8 @@
 int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdMakeServer(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdMakeKey(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdUpdate(const QStringList &args, QTextStream &out, QTextStream &err);
 
 namespace {
 
@@ -30,14 +32,23 @@ int usage(QTextStream &err)
            "       vellumtrove-cli deck show|import|export|add|missing|check ...   (vellumtrove-cli deck for details)\n"
            "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
            "       vellumtrove-cli collection list|export-csv|import-csv|add ...  (vellumtrove-cli collection for details)\n"
-           "       vellumtrove-cli make-server DATA_ROOT OUT_DIR [--program FILE] [--version TEXT]\n"
+           "       vellumtrove-cli make-server DATA_ROOT OUT_DIR [--program FILE --version TEXT] [--sign KEYFILE]\n"
+           "       vellumtrove-cli make-key KEYFILE\n"
+           "       vellumtrove-cli update DATA_ROOT [--check]\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
            "              in catalogue order, then the number of matches\n";
     queryTerms(err);
     err << "  make-server write the files of an update server for DATA_ROOT into OUT_DIR\n"
-           "              (serve OUT_DIR with any static web server)\n";
+           "              (serve OUT_DIR with any static web server); --sign adds a manifest of\n"
+           "              every file, signed with KEYFILE\n"
+           "  make-key    make a signing key pair: the secret key to KEYFILE, the public key\n"
+           "              to KEYFILE.pub and to standard output\n"
+           "  update      check the update server (VELLUMTROVE_SERVER) and install the set\n"
+           "              files, mana pictures and themes it offers, when its signature is\n"
+           "              trusted; --check only reports. One line per file; exit 1 when\n"
+           "              anything was refused\n";
     return 2;
 }
 
@@ -124,5 +135,9 @@ int main(int argc, char **argv)
         return collectionCommand(args.mid(2), out, err);
     if (cmd == QLatin1String("make-server"))
         return cmdMakeServer(args.mid(2), out, err);
+    if (cmd == QLatin1String("make-key"))
+        return cmdMakeKey(args.mid(2), out, err);
+    if (cmd == QLatin1String("update"))
+        return cmdUpdate(args.mid(2), out, err);
     return usage(err);
 }

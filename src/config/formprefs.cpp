@@ -1,5 +1,7 @@
 #include "config/formprefs.h"
 
+#include <QUrl>
+
 #include "app/appstate.h"
 #include "app/form1.h"
 #include "app/formmessages.h"
@@ -408,15 +410,30 @@ bool TFormPrefs::DownloadFile(const QString &url, const QString &fileName)
         ProcessMessages();
         return false;
     }
-    DownloadFailed();
+    DownloadFailed(failureDetail(url, r));
     return false;
 }
 
-void TFormPrefs::DownloadFailed()
+QString TFormPrefs::failureDetail(const QString &url, const Download::Result &r)
+{
+    const QUrl u(url);
+    QString server = u.host();
+    if (u.port() > 0)
+        server += QLatin1Char(':') + QString::number(u.port());
+    QString file = u.path().section(QLatin1Char('/'), -1);
+    if (server.isEmpty())
+        return QStringLiteral("%1: %2").arg(url, r.error);
+    return QStringLiteral("%1 from %2: %3").arg(file.isEmpty() ? url : file, server, r.error);
+}
+
+void TFormPrefs::DownloadFailed(const QString &detail)
 {
     hide();
-    Messages::information(QStringLiteral("Vellum Trove"),
-                          QStringLiteral("collecting DOWNLOAD information FAILED.\rPlease check your internet "
-                                         "connection and try again"));
+    // The first sentence as ever; then what failed, where and why.
+    QString text = QStringLiteral("collecting DOWNLOAD information FAILED.");
+    if (!detail.isEmpty())
+        text += QStringLiteral("\r") + detail + QLatin1Char('.');
+    text += QStringLiteral("\rPlease check your internet connection and try again");
+    Messages::information(QStringLiteral("Vellum Trove"), text);
     ProcessMessages();
 }

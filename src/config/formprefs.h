@@ -8,7 +8,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "update/download.h"
 #include "update/updatecheck.h"
+#include "update/updateserver.h"
 
 class StringGrid;
 class QFrame;
@@ -27,8 +29,12 @@ public:
     // reason, rather than blamed on the connection), and no file is left
     // under that name; an older file of that name stays as it was.
     bool DownloadFile(const QString &url, const QString &fileName);
-    // What DownloadFile does after a failure: hide this window, tell the user.
-    void DownloadFailed();
+    // What DownloadFile does after a failure: hide this window, tell the
+    // user, naming the file, the server and why (`detail`, as made by
+    // failureDetail or a refusal of the update server).
+    void DownloadFailed(const QString &detail = QString());
+    // "<file> from <server>: <why>" for a failed download of `url`.
+    static QString failureDetail(const QString &url, const Download::Result &r);
 
     // Check box of set `index0` of the set list (0-based), by its name.
     QCheckBox *setCheckBox(int index0) const;
@@ -90,6 +96,8 @@ public:
     QLabel *LB_App = nullptr;
     QLabel *LB_Online = nullptr;
     QLabel *LB_Server = nullptr;             // the update server in use
+    QLabel *LB_Signed = nullptr;             // whether it is signed, and by which key
+    QPushButton *ButtonCancelDownload = nullptr;   // on PanelProgress: ends the running download
     QLabel *LB_AppChange = nullptr, *LB_new = nullptr, *LB_changes = nullptr;
     QFrame *PanelProgress = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
@@ -114,6 +122,8 @@ private:
     void checkForUpdates(bool told = false);
     void installUpdates();
     QString m_appBlocked;     // why a found program version cannot be installed
+    UpdateServer::Session m_server;   // the server as last checked
+    bool m_cancelled = false;         // Cancel pressed during this install
     QList<QCheckBox *> m_sets1, m_sets2;
     bool m_modal = false;
 };

@@ -8,11 +8,13 @@
 #include "app/formmessages.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
+#include "carddb/setfile.h"
 #include "themes/formlaadthema.h"
 #include "themes/themearchive.h"
 #include "update/download.h"
 #include "update/handover.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -86,8 +88,17 @@ void TFormPrefs::buildUpdatePage(QWidget *sheet)
     form->addWidget(LB_App, 0, 1);
     form->addWidget(Label4, 1, 0);
     form->addWidget(LB_Online, 1, 1);
+    auto *signedCaption = label(content, QString(), QStringLiteral("Signature:"), true, Qt::AlignRight);
+    LB_Signed = label(content, QStringLiteral("LB_Signed"), QStringLiteral("-"), false, Qt::AlignLeft);
+    LB_Signed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LB_Signed->setWordWrap(true);
+    LB_Signed->setToolTip(QStringLiteral("Updates are installed only from a server whose files are signed by a key "
+                                         "you trust: list its public key in the file trusted-keys of your settings "
+                                         "folder."));
     form->addWidget(serverCaption, 2, 0);
     form->addWidget(LB_Server, 2, 1);
+    form->addWidget(signedCaption, 3, 0);
+    form->addWidget(LB_Signed, 3, 1);
     form->setColumnStretch(1, 1);
     right->addLayout(form);
     right->addSpacing(24);
@@ -123,6 +134,14 @@ void TFormPrefs::buildUpdatePage(QWidget *sheet)
     red.setColor(QPalette::WindowText, QColor(0xd0, 0x00, 0x00));
     LabelProgress->setPalette(red);
     pv->addWidget(LabelProgress);
+    ButtonCancelDownload = new QPushButton(QStringLiteral("Cancel"), PanelProgress);
+    ButtonCancelDownload->setObjectName(QStringLiteral("ButtonCancelDownload"));
+    ButtonCancelDownload->setAutoDefault(false);
+    pv->addWidget(ButtonCancelDownload, 0, Qt::AlignHCenter);
+    connect(ButtonCancelDownload, &QPushButton::clicked, this, [this] {
+        m_cancelled = true;
+        Download::cancel();
+    });
     pv->addStretch();
     stack->addWidget(PanelProgress);
     PanelProgress->hide();
@@ -169,14 +188,34 @@ void TFormPrefs::checkForUpdates(bool told)
     u.App = 0;
     m_appBlocked.clear();
     LB_Server->setText(Urls::updateBase());
+    Download::setTempRoot(a.TempDir);
+
+    // An address without http:// or https:// is refused before anything is
+    // asked of it.
+    QString badBase;
+    if (!Urls::isValidBase(Urls::updateBase(), &badBase)) {
+        LB_Signed->setText(QStringLiteral("-"));
+        if (!told)
+            DownloadFailed(QStringLiteral("The update server ") + badBase);
+        return;
+    }
+
+    // The signed manifest first: it says whether anything from this server
+    // may be installed. Not being reached is told once, like any download.
+    m_server.open(a.ConfigDir);
+    LB_Signed->setText(m_server.describe());
+    if (m_server.state() == UpdateServer::TrustState::Unreachable && !told) {
+        DownloadFailed(m_server.why());
+        told = true;
+    }
 
     // Version file. A failure is told once (and not again when the install
     // that runs this check has told it); the set list is then still asked
     // for, without a second message of the same kind.
-    const QString versies = a.TempDir + QStringLiteral("/versies.dat");
-    const QString versiesUrl = Urls::updateFile(QStringLiteral("versies.dat"));
-    if (told ? Download::get(versiesUrl, versies).ok : DownloadFile(versiesUrl, versies)) {
-        const UpdateCheck::Versions v = UpdateCheck::readVersions(versies);
+    const UpdateServer::Session::Fetched vf = m_server.fetch(QStringLiteral("versies.dat"), false, 4096);
+    if (vf.ok) {
+        const UpdateCheck::Versions v = UpdateCheck::readVersions(vf.file);
+        QFile::remove(vf.file);
         u.VLinux = v.VLinux;
         u.VWindows = v.VWindows;
         u.VMacOS = v.VMacOS;
@@ -186,33 +225,46 @@ void TFormPrefs::checkForUpdates(bool told)
             // An error page sent as the version file, or no version for
             // this platform: no new version is offered.
             if (!v.own().isEmpty() && !told) {
-                DownloadFailed();
+                DownloadFailed(UpdateServer::Session::refusal(QStringLiteral("versies.dat"),
+                                                              QStringLiteral("not a version file")));
                 told = true;
             }
             LB_Online->setText(LB_App->text());
         }
     } else {
+        if (!told)
+            DownloadFailed(vf.why);
         told = true;
         LB_Online->setText(LB_App->text());
     }
     if (LB_App->text() != LB_Online->text()) {
         u.App = 1;
         m_appBlocked = HandOver::whyNotReplaceable(HandOver::programFile());
+        if (m_appBlocked.isEmpty() && !m_server.isSigned())
+            m_appBlocked = m_server.why().isEmpty() ? QStringLiteral("the server is not signed") : m_server.why();
+        else if (m_appBlocked.isEmpty() && !m_server.manifest().files.contains(HandOver::ServerPath))
+            m_appBlocked = QStringLiteral("the server's signed manifest lists no program file");
     }
 
-    const QString magicdb = a.TempDir + QStringLiteral("/magicdb.dat");
-    const QString listUrl = Urls::updateFile(QStringLiteral("magicdb.dat"));
-    bool listOk = told ? Download::get(listUrl, magicdb).ok : DownloadFile(listUrl, magicdb);
+    const UpdateServer::Session::Fetched lf = m_server.fetch(QStringLiteral("magicdb.dat"), false, 4 * 1024 * 1024);
     QList<UpdateCheck::SetEntry> entries;
-    if (listOk) {
-        QFile f(magicdb);
-        listOk = f.open(QIODevice::ReadOnly);
-        if (listOk)
-            entries = UpdateCheck::parseSetList(f.readAll());
-        listOk = listOk && UpdateCheck::isWellFormed(entries);
+    QString listWhy = lf.why;
+    if (lf.ok) {
+        QFile f(lf.file);
+        QByteArray data;
+        if (f.open(QIODevice::ReadOnly))
+            data = f.read(4 * 1024 * 1024);
+        f.close();
+        QFile::remove(lf.file);
+        if (UpdateCheck::isSetList(data))
+            entries = UpdateCheck::parseSetList(data);
+        else
+            listWhy = UpdateServer::Session::refusal(QStringLiteral("magicdb.dat"), QStringLiteral("not a set list"));
     }
-    if (!listOk) {
-        Messages::information(QStringLiteral("Vellum Trove"), QStringLiteral("Something went wrong. Errorcode: 0x0125794"));
+    if (!listWhy.isEmpty()) {
+        Messages::information(QStringLiteral("Vellum Trove"),
+                              QStringLiteral("Something went wrong. The list of set files could not be read:\r") +
+                                  listWhy + QLatin1Char('.'));
         if (!m_appBlocked.isEmpty())
             u.App = 0;
         return;
@@ -241,6 +293,15 @@ void TFormPrefs::checkForUpdates(bool told)
     LB_AppChange->setText(appText.replace(QLatin1Char('\r'), QLatin1Char('\n')));
     LB_changes->setText(UpdateCheck::changesText(u.Changes));
     LB_new->setText(UpdateCheck::newText(u.New));
+    if (!m_server.isSigned() && u.Changes + u.New > 0) {
+        // What an untrusted server offers is shown, never installed.
+        if (!told)
+            Messages::information(QStringLiteral("Vellum Trove"),
+                                  QStringLiteral("The update server %1 is not trusted: %2.\rThe set files it offers "
+                                                 "are shown but not installed.")
+                                      .arg(Urls::updateServerName(), m_server.why()));
+        return;
+    }
     if (u.Changes + u.New + u.App > 0)
         BitBtn1->setText(kInstall);
 }
@@ -255,64 +316,106 @@ void TFormPrefs::installUpdates()
     ProgressBar1->setMaximum(u.Changes + u.New + u.App);
     int p = 1;
     BitBtn1->setEnabled(false);
+    ButtonCancelDownload->setEnabled(true);
+    m_cancelled = false;
     ProgressBar1->setValue(qMin(p, ProgressBar1->maximum()));
     ProcessMessages();
 
     // A failed download is told once; later ones in the same run are quiet.
+    // Files the server's manifest does not vouch for are listed at the end.
     bool told = false;
-    auto fetch = [&](const QString &url, const QString &file) {
-        if (!told) {
-            const bool ok = DownloadFile(url, file);
-            told = !ok;
-            return ok;
+    QStringList refused;
+    auto fetch = [&](const QString &path, qint64 maxBytes) {
+        UpdateServer::Session::Fetched f = m_server.fetch(path, true, maxBytes);
+        if (!f.ok && !m_cancelled) {
+            if (f.untrusted || f.result.failure == Download::Failure::WrongContent ||
+                f.result.failure == Download::Failure::TooLarge) {
+                refused << f.why;
+            } else if (f.result.writeFailed) {
+                if (!told)
+                    Messages::information(QStringLiteral("Vellum Trove"),
+                                          QStringLiteral("The download could not be stored: %1.\rThe files you had "
+                                                         "are kept.")
+                                              .arg(f.result.error));
+                told = true;
+            } else if (!told) {
+                DownloadFailed(f.why);
+                told = true;
+            }
         }
-        return Download::get(url, file).ok;
+        return f;
     };
 
     // The new program is fetched first; it is handed over once the set
     // files are in place, as the last step before the program closes.
     QString newProgram;
+    QString newVersion;
     if (u.App == 1) {
         LabelProgress->setText(QStringLiteral("DOWNLOAD: New version of VellumTrove"));
         ProcessMessages();
-        newProgram = a.TempDir + QLatin1Char('/') + QFileInfo(HandOver::programFile()).fileName();
-        if (!fetch(Urls::updateFile(HandOver::ServerPath), newProgram)) {
-            newProgram.clear();
-        } else if (!HandOver::looksLikeProgram(newProgram)) {
-            QFile::remove(newProgram);
-            newProgram.clear();
-            if (!told) {
-                DownloadFailed();
-                told = true;
+        const UpdateServer::Session::Fetched f = fetch(HandOver::ServerPath, -1);
+        if (f.ok) {
+            // Signed and as listed; it must still be a program that tells
+            // its version, and not the version running now.
+            QFile::setPermissions(f.file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QString reported = HandOver::looksLikeProgram(f.file) ? HandOver::askVersion(f.file) : QString();
+            QString why;
+            if (reported.isEmpty())
+                why = QStringLiteral("the server's program file is not a Vellum Trove program");
+            else if (reported == ProgramVersion)
+                why = QStringLiteral("the server's program is the version running now (%1)").arg(reported);
+            if (why.isEmpty()) {
+                newProgram = f.file;
+                newVersion = reported;
+            } else {
+                QFile::remove(f.file);
+                refused << UpdateServer::Session::refusal(HandOver::ServerPath, why);
             }
         }
     }
 
-    QStringList refused;
     for (const UpdateCheck::SetEntry &e : u.entries) {
+        if (m_cancelled)
+            break;
         if (e.status != QLatin1String("CHANGED") && e.status != QLatin1String("NEW"))
             continue;
         ++p;
         LabelProgress->setText(QStringLiteral("DOWNLOAD: ") + e.name);
         ProgressBar1->setValue(qMin(p, ProgressBar1->maximum()));
         ProcessMessages();
-        const QString downloaded = a.TempDir + QLatin1Char('/') + e.name;
-        if (!fetch(Urls::updateFile(QStringLiteral("MagicDB/") + e.name), downloaded))
+        const UpdateServer::Session::Fetched f = fetch(QStringLiteral("MagicDB/") + e.name, SetFile::MaxFileSize);
+        if (!f.ok)
             continue;
-        const QString why = UpdateCheck::installSetFile(downloaded, a.StartDir + QStringLiteral("/MagicDB/") + e.name);
+        const QString why = UpdateCheck::installSetFile(f.file, a.StartDir + QStringLiteral("/MagicDB/") + e.name);
+        QFile::remove(f.file);
         if (!why.isEmpty())
             refused << why;
     }
+    ButtonCancelDownload->setEnabled(false);
+    if (m_cancelled) {
+        if (!newProgram.isEmpty())
+            QFile::remove(newProgram);
+        newProgram.clear();
+        Messages::information(QStringLiteral("Vellum Trove"),
+                              QStringLiteral("The update was cancelled. What was installed before Cancel is kept; "
+                                             "the rest is as it was."));
+        told = true;
+    }
     if (!refused.isEmpty())
         Messages::information(QStringLiteral("Vellum Trove"),
-                              QStringLiteral("These set files were not installed; the files you had are kept:\r") +
+                              QStringLiteral("These files were not installed; the files you had are kept:\r") +
                                   refused.join(QLatin1Char('\r')));
 
     if (!newProgram.isEmpty()) {
-        QFile::setPermissions(newProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        const QString why = HandOver::start(a.TempDir, HandOver::pidToWaitFor(), HandOver::programFile(), newProgram,
-                                            LB_Online->text());
+        // The script and the new file wait in a folder of their own, which
+        // the script removes once it has done its work.
+        const QString folder = HandOver::makeFolder(a.TempDir);
+        const QString moved = folder + QLatin1Char('/') + QFileInfo(HandOver::programFile()).fileName();
+        QString why;
+        if (folder.isEmpty() || !QFile::rename(newProgram, moved))
+            why = QStringLiteral("no private folder for the hand-over can be made in %1").arg(a.TempDir);
+        else
+            why = HandOver::start(folder, HandOver::pidToWaitFor(), HandOver::programFile(), moved, newVersion);
         if (why.isEmpty()) {
             ProgressBar1->setValue(ProgressBar1->maximum());
             ProcessMessages();
@@ -320,6 +423,9 @@ void TFormPrefs::installUpdates()
             Form1->close();
             return;
         }
+        QFile::remove(newProgram);
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
         Messages::information(QStringLiteral("Vellum Trove"),
                               QStringLiteral("The new version cannot be installed: %1").arg(why));
     }

@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
@@ -179,12 +180,19 @@ void TForm1::ToonKaartDetails(const QString &id, int entry)
         }
         if (safeId && FormPrefs->CB_LoadImageFromNet->isChecked() && !App().FailedPictureIds.contains(card.Id)) {
             const bool inCache = FormPrefs->CB_StoreImageInCache->isChecked();
-            const QString folder = inCache ? start + QStringLiteral("/Images/Cache") : App().TempDir;
+            // Without the cache the picture goes to the private download
+            // folder (never a fixed name in the shared temporary folder) and
+            // is removed once shown.
+            Download::setTempRoot(App().TempDir);
+            const QString folder = inCache ? start + QStringLiteral("/Images/Cache") : Download::privateFolder();
             QDir().mkpath(folder);
-            const QString target = folder + QStringLiteral("/Card") + card.Id + QStringLiteral(".jpg");
-            if (!inCache)
-                QFile::remove(target);   // an earlier fetch's copy; fetched again every time
+            const QString target = inCache ? folder + QStringLiteral("/Card") + card.Id + QStringLiteral(".jpg")
+                                           : Download::scratchFile(QStringLiteral("Card") + card.Id + QStringLiteral(".jpg"));
             const bool fetched = fetchPicture(card.Id, target);
+            const auto dropScratch = qScopeGuard([&] {
+                if (!inCache)
+                    QFile::remove(target);
+            });
             if (showing != g_showing) {
                 endGridWait();
                 return;

@@ -114,6 +114,11 @@ TFormLaadThema::TFormLaadThema(QWidget *parent) : QDialog(parent)
     Label6 = caption(Panel3, QStringLiteral("Label6"), QStringLiteral("Please be patient ..."), true);
     pv->addWidget(Label5);
     pv->addWidget(Label6);
+    ButtonCancelDownload = new QPushButton(QStringLiteral("Cancel"), Panel3);
+    ButtonCancelDownload->setObjectName(QStringLiteral("ButtonCancelDownload"));
+    ButtonCancelDownload->setAutoDefault(false);
+    pv->addWidget(ButtonCancelDownload, 0, Qt::AlignHCenter);
+    connect(ButtonCancelDownload, &QPushButton::clicked, this, [] { Download::cancel(); });
     pv->addStretch();
     Panel3->hide();
 
@@ -145,11 +150,21 @@ void TFormLaadThema::FormShow()
         ListBox1->addItems(ThemeArchive::readList(installed, false));
     }
     // The offered list; names that could not be folder names are not offered.
-    const QString offered = a.TempDir + QStringLiteral("/themes");
-    if (FormPrefs->DownloadFile(Urls::updateFile(QStringLiteral("Themes/themes")), offered)) {
-        ListBox2->clear();
-        ListBox2->addItems(ThemeArchive::readList(offered, true));
-        QFile::remove(offered);
+    // What the server offers may be shown; a theme is installed only from a
+    // server whose signed manifest vouches for its archive.
+    Download::setTempRoot(a.TempDir);
+    m_server.open(a.ConfigDir);
+    if (m_server.state() == UpdateServer::TrustState::Unreachable) {
+        FormPrefs->DownloadFailed(m_server.why());
+    } else {
+        const UpdateServer::Session::Fetched f = m_server.fetch(QStringLiteral("Themes/themes"), false, 64 * 1024);
+        if (f.ok) {
+            ListBox2->clear();
+            ListBox2->addItems(ThemeArchive::readList(f.file, true));
+            QFile::remove(f.file);
+        } else {
+            FormPrefs->DownloadFailed(f.why);
+        }
     }
     emit listsRefreshed();
 }
@@ -164,9 +179,24 @@ void TFormLaadThema::SB_ToevoegenClick()
     Panel3->show();
     Panel3->raise();
     ProcessMessages();
-    const QString zip = a.TempDir + QStringLiteral("/mgctheme.zip");
-    if (FormPrefs->DownloadFile(Urls::updateFile(QStringLiteral("Themes/") + name + QStringLiteral(".zip")), zip)) {
-        const QString why = Form1->UnZipIt(zip, a.StartDir + QStringLiteral("/Theme"), name);
+    // The manifest as the server has it now (the window may have been open
+    // for a while).
+    Download::setTempRoot(a.TempDir);
+    m_server.open(a.ConfigDir);
+    const UpdateServer::Session::Fetched f =
+        m_server.fetch(QStringLiteral("Themes/") + name + QStringLiteral(".zip"), true);
+    if (!f.ok && (f.untrusted || f.result.failure == Download::Failure::WrongContent ||
+                  f.result.failure == Download::Failure::TooLarge)) {
+        Panel3->hide();
+        Form1->ShowMeWarning(QStringLiteral("The theme \"%1\" was not installed").arg(name),
+                             f.why + QStringLiteral(".\rThe installed themes are as they were."), QStringLiteral(" "),
+                             QStringLiteral("OK"), false, true);
+    } else if (!f.ok) {
+        if (f.result.failure != Download::Failure::Cancelled)
+            FormPrefs->DownloadFailed(f.why);
+    } else {
+        const QString why = Form1->UnZipIt(f.file, a.StartDir + QStringLiteral("/Theme"), name);
+        QFile::remove(f.file);
         if (!why.isEmpty()) {
             Panel3->hide();
             Form1->ShowMeWarning(QStringLiteral("The theme \"%1\" was not installed").arg(name),

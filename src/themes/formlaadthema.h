@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "update/updateserver.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -30,6 +32,7 @@ public:
     QToolButton *SB_Toevoegen = nullptr;
     QToolButton *SB_Wissen = nullptr;
     QPushButton *Button1 = nullptr;
+    QPushButton *ButtonCancelDownload = nullptr;   // on Panel3: ends the running download
 
 signals:
     // FormShow has filled both lists (the offered one from the server).
@@ -39,6 +42,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    UpdateServer::Session m_server;   // the update server, checked when the window opens
     // Writes ListBox1 to Theme/themes; tells the user when that fails.
     void saveInstalledList();
 };

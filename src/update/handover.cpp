@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -51,6 +53,10 @@ QString scriptText()
         "else\n"
         "    rm -f -- \"$tmp\"\n"
         "fi\n"
+        "# The script, the downloaded file and their private folder are not needed\n"
+        "# any more (the shell keeps reading this file after it is removed).\n"
+        "rm -f -- \"$new\" \"$0\"\n"
+        "rmdir -- \"$(dirname -- \"$0\")\" 2>/dev/null\n"
         "cd -- \"$dir\" || exit 1\n"
         "exec \"$target\" -updated \"$version\"\n");
 }
@@ -73,6 +79,40 @@ bool looksLikeProgram(const QString &path)
         return false;
     const QByteArray head = f.read(4);
     return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
+}
+
+QString askVersion(const QString &programFile)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QFileInfo(programFile).absoluteFilePath(), {QStringLiteral("-version")});
+    if (!p.waitForStarted(10000))
+        return QString();
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished();
+        return QString();
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    const QByteArray out = p.readAllStandardOutput().left(400);
+    const QString line = QString::fromUtf8(out).section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const QChar c : line)
+        if (c.category() == QChar::Other_Control)
+            return QString();
+    return line;
+}
+
+QString makeFolder(const QString &tempRoot)
+{
+    QTemporaryDir dir(tempRoot + QStringLiteral("/vellumtrove-update-XXXXXX"));
+    if (!dir.isValid())
+        return QString();
+    dir.setAutoRemove(false);
+    return dir.path();
 }
 
 QString start(const QString &tempDir, qint64 pid, const QString &program, const QString &newFile,
@@ -98,9 +138,10 @@ QString completeAtStart(const QStringList &arguments, const QString &ownVersion,
     if (arguments.value(2) != ownVersion)
         return QStringLiteral("UPDATE FAILED");
     const QString programFile = QFileInfo(arguments.value(0)).fileName();
-    if (!programFile.isEmpty())
+    if (!programFile.isEmpty() && !tempDir.isEmpty())
         QFile::remove(tempDir + QLatin1Char('/') + programFile);
-    QFile::remove(tempDir + QLatin1Char('/') + ScriptName);
+    if (!tempDir.isEmpty())
+        QFile::remove(tempDir + QLatin1Char('/') + ScriptName);
     return QStringLiteral("NEW VERSION INSTALLED");
 }
 

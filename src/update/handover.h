@@ -25,6 +25,16 @@ QString whyNotReplaceable(const QString &programFile);
 // script), so that an error page is never put in the program's place.
 bool looksLikeProgram(const QString &path);
 
+// Asks the program file for its version ("PROGRAM -version" prints it and
+// exits). Empty when it does not answer so: then it is no Vellum Trove
+// program.
+QString askVersion(const QString &programFile);
+
+// A new folder for one hand-over below `tempRoot`, entered only by this user
+// (mode 0700) and kept after the program ends: the script and the new program
+// file wait there, and the script removes them and the folder when done.
+QString makeFolder(const QString &tempRoot);
+
 // Writes `tempDir`/update.sh and starts it, detached, to replace
 // `programFile` by `newFile` once process `pid` has ended and start it with
 // "-updated" `version`. Returns an empty text on success, else why not.
@@ -36,6 +46,8 @@ QString start(const QString &tempDir, qint64 pid, const QString &programFile, co
 // in `tempDir` (the program file's copy and update.sh) are removed and the
 // text is "NEW VERSION INSTALLED"; otherwise it is "UPDATE FAILED" and
 // nothing is removed. Without "-updated" as argument 1 the text is empty.
+// With an empty `tempDir` nothing is removed (the script cleans up after
+// itself).
 QString completeAtStart(const QStringList &arguments, const QString &ownVersion, const QString &tempDir);
 
 // Test seams: the process whose end the script waits for, and the program

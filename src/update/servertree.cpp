@@ -5,11 +5,13 @@
 #include "themes/themearchive.h"
 #include "themes/theme.h"
 #include "update/handover.h"
+#include "update/signing.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace ServerTree {
 
@@ -36,9 +38,65 @@ bool copyFile(const QString &from, const QString &to, Result &r)
 
 } // namespace
 
-Result make(const Options &o)
+QString checkProgram(const QString &programFile, const QString &version, QString *reported)
+{
+    if (!HandOver::looksLikeProgram(programFile))
+        return QStringLiteral("%1 is not a program file").arg(programFile);
+    const QString own = HandOver::askVersion(programFile);
+    if (reported)
+        *reported = own;
+    if (own.isEmpty())
+        return QStringLiteral("%1 does not tell its version (\"%1 -version\"): it is not a Vellum Trove program")
+            .arg(programFile);
+    if (!version.isEmpty() && own != version)
+        return QStringLiteral("%1 is version %2, not %3").arg(programFile, own, version);
+    return QString();
+}
+
+QString signTree(const QString &root, const QByteArray &secretKey, int *files)
+{
+    QHash<QString, Signing::Entry> entries;
+    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QString rel = QDir(root).relativeFilePath(p);
+        if (rel == Signing::ManifestName || rel == Signing::SignatureName || QFileInfo(p).isSymLink())
+            continue;
+        if (!Signing::isSafePath(rel))
+            return QStringLiteral("%1 cannot be served: its name cannot be listed").arg(p);
+        Signing::Entry e;
+        if (!Signing::hashFile(p, e.sha256, e.size))
+            return QStringLiteral("%1 cannot be read").arg(p);
+        entries.insert(rel, e);
+    }
+    const QByteArray manifest = Signing::writeManifest(entries);
+    const QByteArray sig = Signing::signManifest(manifest, secretKey);
+    if (sig.isEmpty())
+        return QStringLiteral("the manifest cannot be signed");
+    SafeWrite::Result w = SafeWrite::replace(root + Signing::ManifestName, manifest);
+    if (w)
+        w = SafeWrite::replace(root + Signing::SignatureName, sig);
+    if (files)
+        *files = int(entries.size());
+    return w.message;
+}
+
+Result make(const Options &given)
 {
     Result r;
+    // Absolute paths: archive entries are named relative to the theme's own
+    // folder, whatever form of the paths was given.
+    Options o = given;
+    o.dataRoot = QDir::cleanPath(QFileInfo(o.dataRoot).absoluteFilePath());
+    o.outDir = QDir::cleanPath(QFileInfo(o.outDir).absoluteFilePath());
+    if (!o.programFile.isEmpty()) {
+        const QString why = checkProgram(o.programFile, o.version, nullptr);
+        if (!why.isEmpty()) {
+            r.problems << why;
+            r.refused = true;
+            return r;   // nothing written
+        }
+    }
     const QString root = o.outDir + QStringLiteral("/update/vellumtrove/");
     if (!QDir().mkpath(root)) {
         r.problems << QStringLiteral("%1 cannot be made").arg(root);
@@ -115,7 +173,18 @@ Result make(const Options &o)
             continue;
         const QString zipPath = root + QStringLiteral("Themes/") + name + QStringLiteral(".zip");
         QDir().mkpath(root + QStringLiteral("Themes"));
-        const QString why = ThemeArchive::writeZip(zipPath, entries);
+        QString why = ThemeArchive::writeZip(zipPath, entries);
+        if (why.isEmpty()) {
+            // What a client will do with it: the archive must install as
+            // the theme it was made from.
+            QTemporaryDir trial;
+            why = trial.isValid() ? ThemeArchive::install(zipPath, trial.path(), name)
+                                  : QStringLiteral("no scratch folder to try %1 in").arg(zipPath);
+            if (!why.isEmpty()) {
+                why = QStringLiteral("theme \"%1\" left out: its archive does not install: %2").arg(name, why);
+                QFile::remove(zipPath);
+            }
+        }
         if (!why.isEmpty()) {
             r.problems << why;
             continue;
@@ -129,14 +198,21 @@ Result make(const Options &o)
     writeFile(root + QStringLiteral("Themes/themes"), themes, r);
 
     if (!o.programFile.isEmpty()) {
-        if (!HandOver::looksLikeProgram(o.programFile))
-            r.problems << QStringLiteral("%1 is not a program file").arg(o.programFile);
-        else if (copyFile(o.programFile, root + HandOver::ServerPath, r)) {
+        if (copyFile(o.programFile, root + HandOver::ServerPath, r)) {
             QFile::setPermissions(root + HandOver::ServerPath,
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
             r.program = true;
         }
+    }
+    if (!o.secretKey.isEmpty() && r.problems.isEmpty()) {
+        const QString why = signTree(root, o.secretKey, &r.signedFiles);
+        if (!why.isEmpty())
+            r.problems << why;
+    } else {
+        // A manifest of an earlier run no longer tells what is served.
+        QFile::remove(root + Signing::ManifestName);
+        QFile::remove(root + Signing::SignatureName);
     }
     return r;
 }

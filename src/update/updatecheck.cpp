@@ -89,6 +89,22 @@ bool isWellFormed(const QList<SetEntry> &entries)
     return true;
 }
 
+bool isSetList(const QByteArray &data)
+{
+    const QStringList lines = fileLines(data);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.isEmpty() && i + 1 == lines.size())
+            continue;   // the closing line that is never listed
+        const qsizetype semi = line.indexOf(QLatin1Char(';'));
+        bool ok = false;
+        const qint64 size = semi <= 0 ? -1 : line.mid(semi + 1).trimmed().toLongLong(&ok);
+        if (!ok || size < 0)
+            return false;
+    }
+    return true;
+}
+
 bool isPlausibleVersion(const QString &v)
 {
     if (v.trimmed().isEmpty() || v.size() > 200 || v.contains(QLatin1Char('<')))
@@ -137,21 +153,33 @@ QString newText(int New)
     return New > 0 ? QString::number(New) + QStringLiteral(" sets found") : QStringLiteral("No new sets found");
 }
 
-QString installSetFile(const QString &downloaded, const QString &target)
+QString checkSetFile(const QString &downloaded, const QString &shown)
 {
-    QFile in(downloaded);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 cannot be read: %2").arg(downloaded, in.errorString());
-    const QByteArray data = in.readAll();
-    in.close();
+    if (QFileInfo(downloaded).size() > SetFile::MaxFileSize)
+        return QStringLiteral("%1 is larger than any set file can be").arg(shown);
+    // Read by the set file reader itself, within its limits, before the
+    // file may replace anything.
     CardTable probe;
     TKaart card;
-    const int cards = SetFile::readBytes(data, probe, card);
+    const SetFile::ReadResult read = SetFile::readFile(downloaded, probe, card);
     bool anyId = false;
     for (const TKaart &k : probe)
         anyId = anyId || !k.Id.isEmpty();
-    if (cards == 0 || !anyId)
-        return QStringLiteral("%1 is not a card set file").arg(QFileInfo(target).fileName());
+    if (!read.ok || read.cards == 0 || !anyId)
+        return QStringLiteral("%1 is not a card set file").arg(shown);
+    return QString();
+}
+
+QString installSetFile(const QString &downloaded, const QString &target)
+{
+    const QString why = checkSetFile(downloaded, QFileInfo(target).fileName());
+    if (!why.isEmpty())
+        return why;
+    QFile in(downloaded);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read: %2").arg(downloaded, in.errorString());
+    const QByteArray data = in.read(SetFile::MaxFileSize + 1);
+    in.close();
     return SafeWrite::replace(target, data, target).message;
 }
 

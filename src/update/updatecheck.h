@@ -48,6 +48,11 @@ QList<SetEntry> parseSetList(const QByteArray &data, QStringList *refused = null
 // that is not a set list (an error page sent as the list) has lines without.
 bool isWellFormed(const QList<SetEntry> &entries);
 
+// Whether `data` is a set list at all: every line "name;size" with a whole
+// number of bytes, except an empty closing line. An error page sent as the
+// list (even one line of it, which would list nothing) is not.
+bool isSetList(const QByteArray &data);
+
 // Whether `v` can be a version text: one short line of text, not markup.
 bool isPlausibleVersion(const QString &v);
 
@@ -73,5 +78,8 @@ QString newText(int New);
 // replaced in one rename, so it is either the old or the new file whole.
 // Returns an empty text on success, else why nothing was replaced.
 QString installSetFile(const QString &downloaded, const QString &target);
+// The check of installSetFile alone: why `downloaded` is no set file that
+// the reader takes (named `shown` in the text), or an empty text.
+QString checkSetFile(const QString &downloaded, const QString &shown);
 
 } // namespace UpdateCheck

@@ -4,9 +4,11 @@
 #include "app/form1.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
+#include "app/formsplash.h"
 #include "app/formwarning.h"
 #include "carddb/formdb.h"
 #include "carddb/manaimages.h"
+#include "update/signing.h"
 #include "collections/formcollectie.h"
 #include "decks/formdecks.h"
 #include "details/formfoto.h"
@@ -47,6 +49,8 @@ private slots:
     void homeUnsetOrMissing();
     void presentIconsAreNotFetched();
     void missingIconsAreFetched();
+    void iconsNeedATrustedServer_data();
+    void iconsNeedATrustedServer();
     void missingBitmapEndsStartInOrder();
     void collectionAndDeckTrees();
     void setSearchList();
@@ -85,33 +89,32 @@ void TestStartup::commandLine_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<bool>("leftoversRemoved");
-    QTest::newRow("help") << QStringList{"-help"} << QStringList{kHelp} << false;
-    QTest::newRow("question mark") << QStringList{"-?"} << QStringList{kHelp} << false;
-    QTest::newRow("help in capitals") << QStringList{"-HELP"} << QStringList{} << false;
-    QTest::newRow("help as second argument") << QStringList{"x", "-help"} << QStringList{} << false;
+    QTest::newRow("help") << QStringList{"-help"} << QStringList{kHelp};
+    QTest::newRow("question mark") << QStringList{"-?"} << QStringList{kHelp};
+    QTest::newRow("help in capitals") << QStringList{"-HELP"} << QStringList{};
+    QTest::newRow("help as second argument") << QStringList{"x", "-help"} << QStringList{};
     QTest::newRow("updated right version") << QStringList{"-updated", "0.16_alpha_release"}
-                                           << QStringList{"NEW VERSION INSTALLED"} << true;
-    QTest::newRow("updated wrong version") << QStringList{"-updated", "0.15"} << QStringList{"UPDATE FAILED"}
-                                           << false;
-    QTest::newRow("updated no version") << QStringList{"-updated"} << QStringList{"UPDATE FAILED"} << false;
+                                           << QStringList{"NEW VERSION INSTALLED"};
+    QTest::newRow("updated wrong version") << QStringList{"-updated", "0.15"} << QStringList{"UPDATE FAILED"};
+    QTest::newRow("updated no version") << QStringList{"-updated"} << QStringList{"UPDATE FAILED"};
     QTest::newRow("updated as second argument") << QStringList{"x", "-updated", "0.16_alpha_release"}
-                                                << QStringList{} << false;
+                                                << QStringList{};
 }
 
 void TestStartup::commandLine()
 {
     QFETCH(QStringList, args);
     QFETCH(QStringList, messages);
-    QFETCH(bool, leftoversRemoved);
     TestDataRoot root;
     basicRoot(root);
     root.write(QStringLiteral("tmp/vellumtrove"), "old program");
     root.write(QStringLiteral("tmp/update.sh"), "#!/bin/sh");
     AppFixture app(root, args);
     QCOMPARE(Messages::recorded(), messages);
-    QCOMPARE(QFile::exists(root.file(QStringLiteral("tmp/vellumtrove"))), !leftoversRemoved);
-    QCOMPARE(QFile::exists(root.file(QStringLiteral("tmp/update.sh"))), !leftoversRemoved);
+    // Files of these names in the temporary folder are not the program's:
+    // the update script works in a private folder and removes it itself.
+    QVERIFY(QFile::exists(root.file(QStringLiteral("tmp/vellumtrove"))));
+    QVERIFY(QFile::exists(root.file(QStringLiteral("tmp/update.sh"))));
     QVERIFY(!Form1->startupFailed());
     QCOMPARE(Cards().AantalKaarten(), 3);   // start-up goes on in every case
 }
@@ -188,14 +191,83 @@ void TestStartup::missingIconsAreFetched()
     QCOMPARE(w.title, QStringLiteral("Installing new ICONS"));
     QVERIFY(!w.visible1 && w.visible2);
     QCOMPARE(w.caption2, QStringLiteral("OK"));
-    QCOMPARE(server.requestCount(), 20);
-    QCOMPARE(server.requests().at(0), QStringLiteral("/update/vellumtrove/mana/GU.bmp"));
-    QCOMPARE(server.requests().at(1), QStringLiteral("/update/vellumtrove/mana/GU.png"));
+    // The signed manifest first, then the pictures it vouches for: the
+    // error page is not among them and is not even asked for.
+    QCOMPARE(server.requests().mid(0, 2), (QStringList{"/update/vellumtrove/manifest.dat",
+                                                       "/update/vellumtrove/manifest.sig"}));
+    const QStringList pictures = server.requests().filter(QStringLiteral("/mana/"));
+    QCOMPARE(pictures.size(), 19);
+    QCOMPARE(pictures.at(0), QStringLiteral("/update/vellumtrove/mana/GU.bmp"));
+    QCOMPARE(pictures.at(1), QStringLiteral("/update/vellumtrove/mana/GU.png"));
     QVERIFY(QFile::exists(root.file(QStringLiteral("Images/mana/GU.png"))));
     // The error page is not kept as a picture; one failure message for it.
     QVERIFY(QFile::exists(root.file(QStringLiteral("Images/mana/GP.png"))));   // the old one stays
     QCOMPARE(Messages::recorded().size(), 1);
+    QVERIFY2(Messages::recorded().first().contains(QLatin1String("mana/GP.png")), qPrintable(Messages::recorded().first()));
     QVERIFY(!Form1->startupFailed());
+}
+
+// Pictures only from a server that signs them; a server that is there but
+// hardly sends holds start-up no longer than the time limit.
+void TestStartup::iconsNeedATrustedServer_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("unsigned") << "unsigned" << "not signed";
+    QTest::newRow("signed by another key") << "other key" << "a key you do not trust";
+    QTest::newRow("one byte at a time") << "slow" << "timed out";
+    QTest::newRow("one byte at a time, Cancel pressed") << "cancel" << "";
+}
+
+void TestStartup::iconsNeedATrustedServer()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, why);
+    TestDataRoot root;
+    basicRoot(root);
+    QFile::remove(root.file(QStringLiteral("Images/mana/GU.png")));
+    TestServer good;
+    QVERIFY(good.start());
+    good.set(QStringLiteral("/update/vellumtrove/mana/GU.png"), 200, "not signed by a trusted key");
+    if (server == QLatin1String("unsigned"))
+        good.setSigningKey(QByteArray());
+    else if (server == QLatin1String("other key"))
+        good.setSigningKey(Signing::makeKeyPair().secretKey);
+    TrickleServer slow(1000000, 50);
+    QVERIFY(slow.start());
+    const bool cancel = server == QLatin1String("cancel");
+    Urls::setUpdateBase(server == QLatin1String("slow") || cancel ? slow.base() : good.base());
+    // Cancel on the start-up window while the download runs; else a short
+    // overall limit.
+    Download::setTiming(cancel ? Download::Timing{60000, 600000, 1} : Download::Timing{60000, 500, 1000});
+    QTimer press;
+    bool pressed = false;
+    connect(&press, &QTimer::timeout, this, [&pressed] {
+        if (Download::isRunning() && FormSplash->ButtonCancel->isVisible()) {
+            FormSplash->ButtonCancel->click();
+            pressed = true;
+        }
+    });
+    if (cancel)
+        press.start(50);
+    AppFixture app(root);
+    press.stop();
+    Download::setTiming(Download::Timing());
+    QCOMPARE(pressed, cancel);
+    if (cancel) {
+        QVERIFY(Messages::recorded().isEmpty());   // the user chose it: nothing to tell
+        QVERIFY(FormSplash->ButtonCancel->isHidden());
+        QCOMPARE(slow.connections(), 1);
+        return;
+    }
+    // Told once, naming the server and why; nothing put in place.
+    QCOMPARE(Messages::recorded().size(), 1);
+    const QString told = Messages::recorded().first();
+    QVERIFY2(told.contains(why) && told.contains(QLatin1String("127.0.0.1")), qPrintable(told));
+    QVERIFY(!QFile::exists(root.file(QStringLiteral("Images/mana/GU.png"))));
+    QCOMPARE(good.requests().filter(QStringLiteral("/mana/")), QStringList());
+    if (server == QLatin1String("slow"))
+        QCOMPARE(slow.connections(), 1);   // the manifest only; no picture is asked of it
 }
 
 void TestStartup::missingBitmapEndsStartInOrder()

@@ -26,8 +26,19 @@
 
 namespace {
 
-const QString kFailed = QStringLiteral(
-    "collecting DOWNLOAD information FAILED.\rPlease check your internet connection and try again");
+// The first sentence of the download failure message; the picture, the
+// server and the reason follow it.
+const QString kFailed = QStringLiteral("collecting DOWNLOAD information FAILED.");
+
+// The messages told so far, each cut to its first sentence; a failure
+// message must also name the picture server.
+QStringList told()
+{
+    QStringList heads;
+    for (const QString &m : Messages::recorded())
+        heads << (m.contains(QLatin1String("Image.ashx from 127.0.0.1:")) ? m.section(QLatin1Char('\r'), 0, 0) : m);
+    return heads;
+}
 
 QStringList card(const QString &id, const QString &name, const QString &cost, const QString &edition,
                  const QString &text = QStringLiteral("Sample rules text."))
@@ -277,7 +288,10 @@ void TestCardDetails::withoutCacheFetchedEveryTime()
         show(QStringLiteral("113"));
         QCOMPARE(m_server.requestCount(target), before + i);
         QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::yellow));
-        QVERIFY(QFile::exists(tempFile(QStringLiteral("113"))));
+        // Fetched into the private download folder and removed once shown:
+        // never under a fixed name in the shared temporary folder.
+        QVERIFY(!QFile::exists(tempFile(QStringLiteral("113"))));
+        QVERIFY(QDir(Download::privateFolder()).entryList(QDir::Files).isEmpty());
         QVERIFY(!QFile::exists(cacheFile(QStringLiteral("113"))));
     }
 }
@@ -310,7 +324,7 @@ void TestCardDetails::failedFetch()
 
     QCOMPARE(FormFoto->LabelNameCard->text(), Cards().Kaart.Name);
     QVERIFY(!QFile::exists(cacheFile(id)));
-    QCOMPARE(Messages::recorded(), message ? QStringList{kFailed} : QStringList());
+    QCOMPARE(told(), message ? QStringList{kFailed} : QStringList());
     if (placeholder) {
         QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::magenta));
     } else {
@@ -323,7 +337,7 @@ void TestCardDetails::failedFetch()
     const int before = m_server.requestCount();
     show(id);
     QCOMPARE(m_server.requestCount(), before);
-    QCOMPARE(Messages::recorded(), message ? QStringList{kFailed} : QStringList());
+    QCOMPARE(told(), message ? QStringList{kFailed} : QStringList());
     QCOMPARE(FormFoto->LabelNameCard->text(), Cards().Kaart.Name);
     if (placeholder)
         QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::magenta));
@@ -602,10 +616,10 @@ void TestCardDetails::failedFetchToldOncePerRun()
     // none for the next, and no card asked for twice.
     Urls::setGathererBase(TestServer::refusedBase());
     show(QStringLiteral("114"));
-    QCOMPARE(Messages::recorded(), QStringList{kFailed});
+    QCOMPARE(told(), QStringList{kFailed});
     show(QStringLiteral("112"));
     show(QStringLiteral("113"));
-    QCOMPARE(Messages::recorded(), QStringList{kFailed});
+    QCOMPARE(told(), QStringList{kFailed});
     QCOMPARE(FormFoto->LabelNameCard->text(), QStringLiteral("Sample Temp"));
     QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::magenta));
 
@@ -619,7 +633,7 @@ void TestCardDetails::failedFetchToldOncePerRun()
     show(QStringLiteral("122"));
     QCOMPARE(m_server.requestCount(), before + 1);
     QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::yellow));
-    QCOMPARE(Messages::recorded(), QStringList{kFailed});
+    QCOMPARE(told(), QStringList{kFailed});
 }
 
 void TestCardDetails::printerDoesNotPretend()

@@ -1,4 +1,5 @@
 #include "support/appfixture.h"
+#include "support/testserver.h"
 
 #include "app/appstate.h"
 #include "app/form1.h"
@@ -120,6 +121,8 @@ AppFixture::AppFixture(const TestDataRoot &root, const QStringList &args, bool s
     o.tempDir = m_temp;
     o.useArguments = true;
     o.arguments = QStringList{root.path() + QStringLiteral("/vellumtrove")} + args;
+    // The test servers sign with the test key; the user trusts it.
+    TestServer::trust(m_home + QStringLiteral("/.Tallyrun"), {Signing::keyText(TestServer::testKey().publicKey)});
     Messages::setRecording(true);
     Messages::recorded().clear();
     TFormWarning::setAutoAnswer(true, false);

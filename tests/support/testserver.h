@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "update/signing.h"
+
 class QHttpServer;
 
 class TestServer {
@@ -23,12 +25,24 @@ public:
 
     bool start();                 // listens on a free port of 127.0.0.1
     QString base() const;         // "http://127.0.0.1:<port>"
+    // The key pair of the tests: servers sign with it, fixtures trust it.
+    static const Signing::KeyPair &testKey();
+    // Writes `configDir`/trusted-keys listing `publicKeys`.
+    static void trust(const QString &configDir, const QStringList &publicKeys);
     quint16 port() const { return m_port; }
 
     // Answer for a request target such as "/update/vellumtrove/mana/GU.png" or
     // "/Handlers/Image.ashx?multiverseid=12&type=card". Unknown targets get 404.
     void set(const QString &target, const Answer &a);
     void set(const QString &target, int status, const QByteArray &body) { set(target, Answer{status, body, "application/octet-stream"}); }
+
+    // Files below /update/vellumtrove/ are served with a manifest signed by
+    // `secretKey` (by default the test key that AppFixture trusts), remade
+    // by every set(). An empty key drops the manifest (an unsigned server);
+    // then what is set is served as it is, a manifest made elsewhere too.
+    void setSigningKey(const QByteArray &secretKey);
+    // Sets an answer without signing again: a file changed after signing.
+    void tamper(const QString &target, const QByteArray &body);
 
     int requestCount() const { return int(m_requests.size()); }
     int requestCount(const QString &target) const { return int(m_requests.count(target)); }
@@ -38,8 +52,30 @@ public:
     static QString refusedBase();
 
 private:
+    void sign();
+
     std::unique_ptr<QHttpServer> m_server;
+    QByteArray m_key;
+
     quint16 m_port = 0;
     QHash<QString, Answer> m_answers;
     QStringList m_requests;
+};
+
+// A server that is there but hardly sends: every request is answered with
+// a 200 header announcing `size` bytes, then one byte every `intervalMs`.
+class QTcpServer;
+class TrickleServer {
+public:
+    TrickleServer(qint64 size, int intervalMs);
+    ~TrickleServer();
+    bool start();
+    QString base() const;
+    int connections() const { return m_connections; }
+
+private:
+    std::unique_ptr<QTcpServer> m_server;
+    qint64 m_size;
+    int m_intervalMs;
+    int m_connections = 0;
 };

@@ -109,6 +109,8 @@ private slots:
     void managerLists();
     void installAndReinstall();
     void damagedArchiveKeepsTheme();
+    void unvouchedArchiveKeepsTheme_data();
+    void unvouchedArchiveKeepsTheme();
     void removeThemes();
     void getNewThemesAfterSteps();
     void closingWhileListing();
@@ -335,6 +337,42 @@ void TestThemeManager::damagedArchiveKeepsTheme()
     }
     QVERIFY(!QFile::exists(m_root->file(QStringLiteral("escaped.png"))));
     QVERIFY(FormLaadThema->Panel3->isHidden());
+    FormLaadThema->hide();
+}
+
+// An archive the server's signed manifest does not vouch for is never
+// unpacked: changed after signing, or from an unsigned server.
+void TestThemeManager::unvouchedArchiveKeepsTheme_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("archive changed after signing") << "tampered" << "the manifest lists";
+    QTest::newRow("unsigned server") << "unsigned" << "not signed";
+}
+
+void TestThemeManager::unvouchedArchiveKeepsTheme()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, why);
+    m_root->addTheme(QStringLiteral("Moss"), 1);
+    const QString themeRoot = m_root->file(QStringLiteral("Theme"));
+    const auto before = snapshot(themeRoot);
+    m_server->set(kThemes + QStringLiteral("themes"), 200, "Moss\n");
+    m_server->set(kThemes + QStringLiteral("Moss.zip"), 200, zipBytes(themeEntries("Moss", 2)));
+    if (server == QLatin1String("tampered"))
+        m_server->tamper(kThemes + QStringLiteral("Moss.zip"), zipBytes(themeEntries("Moss", 3)));
+    else
+        m_server->setSigningKey(QByteArray());
+    QVERIFY(showManager());
+    QCOMPARE(items(FormLaadThema->ListBox2), QStringList{"Moss"});   // shown, as offered
+    TFormWarning::shownMessages().clear();
+    select(FormLaadThema->ListBox2, QStringLiteral("Moss"));
+    FormLaadThema->SB_ToevoegenClick();
+    m_server->setSigningKey(TestServer::testKey().secretKey);
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+    QCOMPARE(TFormWarning::shownMessages().first().title, QStringLiteral("The theme \"Moss\" was not installed"));
+    QVERIFY2(TFormWarning::shownMessages().first().text.contains(why), qPrintable(TFormWarning::shownMessages().first().text));
+    QCOMPARE(snapshot(themeRoot), before);
     FormLaadThema->hide();
 }
 

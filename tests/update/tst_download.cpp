@@ -10,8 +10,7 @@
 #include <QtTest>
 
 namespace {
-const QString kFailed = QStringLiteral(
-    "collecting DOWNLOAD information FAILED.\rPlease check your internet connection and try again");
+const QString kFailed = QStringLiteral("collecting DOWNLOAD information FAILED.\r");
 
 QByteArray readAll(const QString &path)
 {
@@ -41,6 +40,7 @@ void TestDownload::initTestCase()
 {
     QVERIFY(m_server.start());
     m_server.set(QStringLiteral("/ok.txt"), 200, "hello");
+    m_server.set(QStringLiteral("/Dark Blue.zip"), 200, "hello");
     m_server.set(QStringLiteral("/empty"), 200, "");
     m_server.set(QStringLiteral("/error"), 500, "<html>Internal error</html>");
     m_server.set(QStringLiteral("/v1"), 200, "first version of the file");
@@ -65,18 +65,22 @@ void TestDownload::answers_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("success") << QStringLiteral("/ok.txt") << true;
-    QTest::newRow("404 page") << QStringLiteral("/missing") << false;
-    QTest::newRow("500 page") << QStringLiteral("/error") << false;
-    QTest::newRow("empty body") << QStringLiteral("/empty") << false;
-    QTest::newRow("refused") << QStringLiteral("refused") << false;
-    QTest::newRow("not http") << QStringLiteral("file:///etc/passwd") << false;
+    QTest::addColumn<QString>("reason");   // what the message adds: file, server and why
+    QTest::newRow("success") << QStringLiteral("/ok.txt") << true << QString();
+    QTest::newRow("name with a space") << QStringLiteral("/Dark Blue.zip") << true << QString();
+    QTest::newRow("404 page") << QStringLiteral("/missing") << false << "missing from 127.0.0.1:PORT: not found";
+    QTest::newRow("500 page") << QStringLiteral("/error") << false << "error from 127.0.0.1:PORT: the server answered 500";
+    QTest::newRow("empty body") << QStringLiteral("/empty") << false << "empty from 127.0.0.1:PORT: the answer was empty";
+    QTest::newRow("refused") << QStringLiteral("refused") << false << ": refused";
+    QTest::newRow("not http") << QStringLiteral("file:///etc/passwd") << false << "not a valid address";
 }
 
 void TestDownload::answers()
 {
     QFETCH(QString, url);
     QFETCH(bool, ok);
+    QFETCH(QString, reason);
+    reason.replace(QLatin1String("PORT"), QString::number(m_server.port()));
     if (url == QLatin1String("refused"))
         url = TestServer::refusedBase() + QStringLiteral("/x");
     else if (url.startsWith(QLatin1Char('/')))
@@ -94,7 +98,9 @@ void TestDownload::answers()
         QVERIFY(Messages::recorded().isEmpty());
         QVERIFY(FormPrefs->isVisible());
     } else {
-        QCOMPARE(Messages::recorded(), QStringList{kFailed});
+        QCOMPARE(Messages::recorded().size(), 1);
+        const QString told = Messages::recorded().first();
+        QVERIFY2(told.startsWith(kFailed) && told.contains(reason), qPrintable(told));
         QVERIFY(!FormPrefs->isVisible());   // hidden before the message
         // A failed fetch over an existing file leaves that file as it was.
         QVERIFY(!FormPrefs->DownloadFile(url, existing));

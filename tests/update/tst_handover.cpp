@@ -79,6 +79,8 @@ private slots:
 
     // From the "Update" page; the last one closes the program.
     void pageRefusesWhatCannotRun();
+    void pageRefusesWhatIsNotVouchedFor_data();
+    void pageRefusesWhatIsNotVouchedFor();
     void pageBlockedWhenProgramCannotBeReplaced();
     void pageHandsOverAndProgramComesBack();
 
@@ -153,8 +155,11 @@ void TestHandOver::script()
     QFETCH(bool, replaced);
     QVERIFY(copyProgram(QStringLiteral(VT_STANDIN_OLD), m_program));
     QFile::remove(m_programDir.filePath(QStringLiteral("report.txt")));
-    const QString downloaded = m_temp.filePath(QStringLiteral("vellumtrove"));
-    QFile::remove(downloaded);
+    // The hand-over's own folder: private, kept after the program ends.
+    const QString folder = HandOver::makeFolder(m_temp.path());
+    QVERIFY(!folder.isEmpty());
+    QCOMPARE(int(QFileInfo(folder).permissions() & 0x0077), 0);   // nobody but the owner
+    const QString downloaded = folder + QStringLiteral("/vellumtrove");
     if (newFile == QLatin1String("program"))
         QVERIFY(copyProgram(QStringLiteral(VT_STANDIN_NEW), downloaded));
     else if (newFile == QLatin1String("empty"))
@@ -163,7 +168,7 @@ void TestHandOver::script()
     const QByteArray newBytes = readAll(QStringLiteral(VT_STANDIN_NEW));
 
     Running running;
-    QCOMPARE(HandOver::start(m_temp.path(), running.p.processId(), m_program, downloaded, kNewVersion), QString());
+    QCOMPARE(HandOver::start(folder, running.p.processId(), m_program, downloaded, kNewVersion), QString());
     // Nothing happens while the program still runs.
     QTest::qWait(400);
     QCOMPARE(readAll(m_program), oldBytes);
@@ -175,14 +180,13 @@ void TestHandOver::script()
         QCOMPARE(report, QStringLiteral("NEW VERSION INSTALLED|") + kNewVersion);
         QCOMPARE(readAll(m_program), newBytes);
         QVERIFY(QFileInfo(m_program).isExecutable());
-        QVERIFY(!QFile::exists(downloaded));
-        QVERIFY(!QFile::exists(m_temp.filePath(QStringLiteral("update.sh"))));
     } else {
         // The old program starts with the same arguments and says so.
         QCOMPARE(report, QStringLiteral("UPDATE FAILED|") + ProgramVersion);
         QCOMPARE(readAll(m_program), oldBytes);
-        QVERIFY(QFile::exists(m_temp.filePath(QStringLiteral("update.sh"))));
     }
+    // The script removed itself, the download and their folder.
+    QTRY_VERIFY(!QFileInfo::exists(folder));
     // No temporary copy is left beside the program.
     QCOMPARE(QDir(m_programDir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"report.txt", "vellumtrove"}));
@@ -217,6 +221,7 @@ void TestHandOver::pageRefusesWhatCannotRun()
     m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, "\n");
     m_server->set(kBase + HandOver::ServerPath, 200, "<html><body>Download page</body></html>");
     FormPrefs->BitBtn1Click();
+    QVERIFY(FormPrefs->LB_Signed->text().startsWith(QLatin1String("signed by key ")));
     QCOMPARE(FormPrefs->LB_AppChange->text(), QStringLiteral("New version of VellumTrove found"));
     QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Install UPDATES"));
     Messages::recorded().clear();
@@ -230,6 +235,44 @@ void TestHandOver::pageRefusesWhatCannotRun()
     QCOMPARE(Form1->saveConfigCount(), saves);
     QCOMPARE(readAll(m_program), readAll(QStringLiteral(VT_STANDIN_OLD)));
     QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Install UPDATES"));   // the re-check finds it again
+    QVERIFY(Messages::recorded().first().contains(QLatin1String("not a Vellum Trove program")));
+}
+
+// What the server offers as the program must be signed, and not the version
+// that is running: else the program is never replaced.
+void TestHandOver::pageRefusesWhatIsNotVouchedFor_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("unsigned server") << "unsigned" << "not signed";
+    QTest::newRow("program changed after signing") << "tampered" << "the manifest lists";
+    QTest::newRow("the version running now") << "same version" << "the version running now";
+}
+
+void TestHandOver::pageRefusesWhatIsNotVouchedFor()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, why);
+    m_server->set(kBase + QStringLiteral("versies.dat"), 200, "0.18_offered\n\n\n");
+    m_server->set(kBase + HandOver::ServerPath, 200,
+                  readAll(server == QLatin1String("same version") ? QStringLiteral(VT_STANDIN_OLD)
+                                                                  : QStringLiteral(VT_STANDIN_NEW)));
+    if (server == QLatin1String("tampered"))
+        m_server->tamper(kBase + HandOver::ServerPath, readAll(QStringLiteral(VT_STANDIN_OLD)));
+    if (server == QLatin1String("unsigned"))
+        m_server->setSigningKey(QByteArray());
+    FormPrefs->BitBtn1->setText(QStringLiteral("Check for Updates"));
+    Messages::recorded().clear();
+    const int saves = Form1->saveConfigCount();
+    FormPrefs->BitBtn1Click();
+    if (FormPrefs->BitBtn1->text() == QLatin1String("Install UPDATES"))
+        FormPrefs->BitBtn1Click();
+    m_server->setSigningKey(TestServer::testKey().secretKey);
+    const QString told = Messages::recorded().join(QLatin1Char('|')) + FormPrefs->LB_AppChange->text();
+    QVERIFY2(told.contains(why), qPrintable(told));
+    QCOMPARE(Form1->saveConfigCount(), saves);   // the program did not close
+    QCOMPARE(readAll(m_program), readAll(QStringLiteral(VT_STANDIN_OLD)));
+    QVERIFY(QDir(m_app->temp()).entryList({QStringLiteral("vellumtrove-update-*")}, QDir::Dirs).isEmpty());
 }
 
 void TestHandOver::pageBlockedWhenProgramCannotBeReplaced()
@@ -245,6 +288,9 @@ void TestHandOver::pageBlockedWhenProgramCannotBeReplaced()
 void TestHandOver::pageHandsOverAndProgramComesBack()
 {
     QFile::remove(m_programDir.filePath(QStringLiteral("report.txt")));
+    // The version file claims another version than the program file has:
+    // the hand-over goes by what the program file says it is.
+    m_server->set(kBase + QStringLiteral("versies.dat"), 200, "0.17_claimed\n\n\n");
     m_server->set(kBase + HandOver::ServerPath, 200, readAll(QStringLiteral(VT_STANDIN_NEW)));
     qputenv("TMPDIR", m_app->temp().toUtf8());
     Running running;
@@ -255,19 +301,21 @@ void TestHandOver::pageHandsOverAndProgramComesBack()
     Messages::recorded().clear();
     const int saves = Form1->saveConfigCount();
     FormPrefs->BitBtn1Click();
-    QVERIFY(Messages::recorded().isEmpty());
+    QVERIFY2(Messages::recorded().isEmpty(), qPrintable(Messages::recorded().join(QLatin1Char('|'))));
     QCOMPARE(FormPrefs->LabelProgress->text(), QStringLiteral("DOWNLOAD: New version of VellumTrove"));
     // The program closed through its shutdown path (settings written once).
     QCOMPARE(Form1->saveConfigCount(), saves + 1);
-    QVERIFY(QFile::exists(m_app->temp() + QStringLiteral("/update.sh")));
+    const QStringList folders = QDir(m_app->temp()).entryList({QStringLiteral("vellumtrove-update-*")}, QDir::Dirs);
+    QCOMPARE(folders.size(), 1);
+    const QString folder = m_app->temp() + QLatin1Char('/') + folders.first();
+    QVERIFY(QFile::exists(folder + QStringLiteral("/update.sh")));
     QCOMPARE(readAll(m_program), readAll(QStringLiteral(VT_STANDIN_OLD)));
 
     running.end();   // the program's process ends
     QCOMPARE(waitForReport(m_programDir.path()), QStringLiteral("NEW VERSION INSTALLED|") + kNewVersion);
     QCOMPARE(readAll(m_program), readAll(QStringLiteral(VT_STANDIN_NEW)));
-    // The restarted program removed the leftovers of the hand-over.
-    QVERIFY(!QFile::exists(m_app->temp() + QStringLiteral("/update.sh")));
-    QVERIFY(!QFile::exists(m_app->temp() + QStringLiteral("/vellumtrove")));
+    // Nothing of the hand-over is left.
+    QTRY_VERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_MAIN(TestHandOver)

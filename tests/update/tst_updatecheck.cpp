@@ -11,15 +11,17 @@
 #include "support/faultinjection.h"
 #include "support/testserver.h"
 #include "update/download.h"
+#include "update/signing.h"
 #include "update/updatecheck.h"
 
 #include <QProgressBar>
 #include <QtTest>
 
 namespace {
-const QString kFailed = QStringLiteral(
-    "collecting DOWNLOAD information FAILED.\rPlease check your internet connection and try again");
-const QString kWentWrong = QStringLiteral("Something went wrong. Errorcode: 0x0125794");
+// The first sentences of the two failure messages; the server, the file and
+// the reason follow them.
+const QString kFailed = QStringLiteral("collecting DOWNLOAD information FAILED.\r");
+const QString kWentWrong = QStringLiteral("Something went wrong. ");
 const QString kBase = QStringLiteral("/update/vellumtrove/");
 
 QByteArray readAll(const QString &path)
@@ -72,6 +74,10 @@ private slots:
     void installKeepsOldFilesOnFailure();
     void installOnAFailingDisk_data();
     void installOnAFailingDisk();
+    void untrustedServerIsShownNotInstalled_data();
+    void untrustedServerIsShownNotInstalled();
+    void plantedLinksChangeNothing();
+    void cancelEndsTheInstall();
 
 private:
     void serve(const QByteArray &version, const QByteArray &setList);
@@ -87,6 +93,8 @@ void TestUpdateCheck::initTestCase()
     m_server = new TestServer;
     QVERIFY(m_server->start());
     Urls::setUpdateBase(m_server->base());
+    // A program file is offered, so that a new version can be installed.
+    m_server->set(kBase + QStringLiteral("program/vellumtrove"), 200, "#!/bin/sh\n");
     m_root = new TestDataRoot;
     m_root->addManaPictures();
     m_app = new AppFixture(*m_root);
@@ -284,12 +292,16 @@ void TestUpdateCheck::check()
 void TestUpdateCheck::checkFailures_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::addColumn<QStringList>("messages");
-    QTest::newRow("connection refused") << "refused" << QStringList{kFailed, kWentWrong};
-    QTest::newRow("404 for everything") << "404" << QStringList{kFailed, kWentWrong};
-    QTest::newRow("500 for the list") << "500" << QStringList{kFailed, kWentWrong};
-    QTest::newRow("error page sent with 200 as the list") << "html" << QStringList{kWentWrong};
-    QTest::newRow("error page sent with 200 as both") << "html both" << QStringList{kFailed, kWentWrong};
+    QTest::addColumn<QStringList>("messages");   // first sentence, then what the text also holds
+    QTest::newRow("connection refused") << "refused" << QStringList{kFailed + "manifest.dat", "refused", kWentWrong};
+    QTest::newRow("404 for everything") << "404" << QStringList{kFailed + "versies.dat", "not found", kWentWrong};
+    QTest::newRow("500 for the list") << "500" << QStringList{kWentWrong + "", "magicdb.dat"};
+    QTest::newRow("error page sent with 200 as the list") << "html" << QStringList{kWentWrong, "not a set list"};
+    QTest::newRow("one line of HTML as the list") << "html line" << QStringList{kWentWrong, "not a set list"};
+    QTest::newRow("error page sent with 200 as both") << "html both"
+                                                      << QStringList{kFailed + "versies.dat", "not a version file",
+                                                                     kWentWrong};
+    QTest::newRow("address without a scheme") << "no scheme" << QStringList{kFailed, "http://"};
 }
 
 void TestUpdateCheck::checkFailures()
@@ -314,6 +326,10 @@ void TestUpdateCheck::checkFailures()
         m_server->set(kBase + QStringLiteral("magicdb.dat"), 500, "A.xml;100\n\n");
     else if (failure == QLatin1String("html"))
         m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, html);
+    else if (failure == QLatin1String("html line"))
+        m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, "<html><body>Maintenance</body></html>");
+    else if (failure == QLatin1String("no scheme"))
+        Urls::setUpdateBase(QStringLiteral("127.0.0.1:%1").arg(m_server->port()));
     else {
         m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, html);
         m_server->set(kBase + QStringLiteral("versies.dat"), 200, html);
@@ -321,7 +337,22 @@ void TestUpdateCheck::checkFailures()
     FormPrefs->BitBtn1Click();
     Urls::setUpdateBase(m_server->base());
 
-    QCOMPARE(Messages::recorded(), messages);
+    // Each message: its first sentence, then what failed and where.
+    QStringList told = Messages::recorded();
+    QString all = told.join(QLatin1Char('|'));
+    int m = 0;
+    for (const QString &part : messages) {
+        if (part.startsWith(kFailed.left(10)) || part.startsWith(kWentWrong)) {
+            QVERIFY2(m < told.size() && told.at(m).startsWith(part), qPrintable(all));
+            ++m;
+        } else {
+            QVERIFY2(told.value(m - 1).contains(part), qPrintable(all));
+        }
+    }
+    QCOMPARE(told.size(), m);
+    if (failure != QLatin1String("no scheme"))
+        QVERIFY2(all.contains(QLatin1String("127.0.0.1")), qPrintable(all));
+    QVERIFY(!all.contains(QLatin1String("0x0125794")));
     // The check stops: the page keeps what the last check showed, nothing
     // is offered for installation, and the check can be run again.
     QCOMPARE(gridRows(), QStringList{"NEW A.xml 100"});
@@ -394,10 +425,13 @@ void TestUpdateCheck::installKeepsOldFilesOnFailure()
     for (const QString &n : names.mid(0, 3))
         QCOMPARE(readAll(magicDb(n)), setFile("1", "Old " + n, "Old"));
     QCOMPARE(readAll(magicDb(QStringLiteral("Good.xml"))), good);
-    // The download failure is told once; the refused error page is named.
-    QCOMPARE(Messages::recorded().size(), 2);
-    QCOMPARE(Messages::recorded().at(0), kFailed);
-    QVERIFY(Messages::recorded().at(1).contains(QLatin1String("Page.xml is not a card set file")));
+    // What the signed manifest does not list (the 404 and the 500) and the
+    // error page that is no set file are named in one message.
+    QCOMPARE(Messages::recorded().size(), 1);
+    const QString told = Messages::recorded().first();
+    QVERIFY2(told.contains(QLatin1String("Page.xml is not a card set file")), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1String("MagicDB/Gone.xml from 127.0.0.1")), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1String("MagicDB/Broken.xml from 127.0.0.1")), qPrintable(told));
     // The re-check lists all four again (the listed size is made up).
     QCOMPARE(FormPrefs->LB_changes->text(), QStringLiteral("4 changes found"));
 }
@@ -437,6 +471,112 @@ void TestUpdateCheck::installOnAFailingDisk()
         QVERIFY2(told.contains(QLatin1String("the disk is full")), qPrintable(told));
     QVERIFY(QDir(m_root->file(QStringLiteral("MagicDB"))).entryList(QDir::Files | QDir::Hidden)
                 == QStringList{QStringLiteral("Good.xml")});
+}
+
+// An unsigned server, one signed by a key not trusted, and one whose set
+// file changed after signing: what is offered may be shown; nothing replaces
+// a file of the user.
+void TestUpdateCheck::untrustedServerIsShownNotInstalled_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("signature");   // LB_Signed begins so
+    QTest::newRow("unsigned") << "unsigned" << "not signed";
+    QTest::newRow("another key") << "other key" << "not trusted";
+    QTest::newRow("set file changed after signing") << "tampered" << "signed by key";
+}
+
+void TestUpdateCheck::untrustedServerIsShownNotInstalled()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, signature);
+    const QByteArray old = setFile("1", "Old Elf", "Old");
+    const QByteArray now = setFile("7", "Newer Elf", "New");
+    m_root->write(QStringLiteral("MagicDB/Good.xml"), old);
+    serve(ProgramVersion.toUtf8(), "Good.xml;" + QByteArray::number(now.size()) + "\n\n");
+    m_server->set(kBase + QStringLiteral("MagicDB/Good.xml"), 200, now);
+    if (server == QLatin1String("unsigned"))
+        m_server->setSigningKey(QByteArray());
+    else if (server == QLatin1String("other key"))
+        m_server->setSigningKey(Signing::makeKeyPair().secretKey);
+    else
+        m_server->tamper(kBase + QStringLiteral("MagicDB/Good.xml"), setFile("666", "Evil Elf", "New"));
+    FormPrefs->BitBtn1Click();
+    if (FormPrefs->BitBtn1->text() == QLatin1String("Install UPDATES"))
+        FormPrefs->BitBtn1Click();
+    m_server->setSigningKey(TestServer::testKey().secretKey);
+    QVERIFY2(FormPrefs->LB_Signed->text().startsWith(signature), qPrintable(FormPrefs->LB_Signed->text()));
+    QCOMPARE(gridRows(), QStringList{"CHANGED Good.xml " + QString::number(now.size())});
+    QCOMPARE(readAll(magicDb(QStringLiteral("Good.xml"))), old);
+    QCOMPARE(Messages::recorded().size(), 1);
+    QVERIFY2(Messages::recorded().first().contains(QStringLiteral("127.0.0.1:%1").arg(m_server->port())),
+             qPrintable(Messages::recorded().first()));
+}
+
+// Another user of the machine plants links at the names downloads had in
+// the shared temporary folder: a check and an install write through none.
+void TestUpdateCheck::plantedLinksChangeNothing()
+{
+    const QString temp = m_app->temp();
+    QDir().mkpath(temp);
+    m_root->write(QStringLiteral("precious.txt"), "my own file");
+    const QString precious = m_root->file(QStringLiteral("precious.txt"));
+    const QStringList names{"versies.dat", "magicdb.dat", "manifest.dat", "manifest.sig", "update.sh",
+                            "vellumtrove", "themes", "mgctheme.zip", "Set_A.xml"};
+    for (const QString &n : names) {
+        QFile::remove(temp + QLatin1Char('/') + n);
+        QVERIFY(QFile::link(precious, temp + QLatin1Char('/') + n));
+    }
+    const QByteArray a = setFile("101", "Alpha Elf", "Set A");
+    serve(ProgramVersion.toUtf8(), "Set_A.xml;" + QByteArray::number(a.size()) + "\n\n");
+    m_server->set(kBase + QStringLiteral("MagicDB/Set_A.xml"), 200, a);
+    FormPrefs->BitBtn1Click();
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(readAll(magicDb(QStringLiteral("Set_A.xml"))), a);
+    QCOMPARE(readAll(precious), QByteArray("my own file"));
+    for (const QString &n : names)
+        QCOMPARE(QFileInfo(temp + QLatin1Char('/') + n).symLinkTarget(), precious);
+    // The downloads went to a private folder and were removed once used.
+    const QString mine = Download::privateFolder();
+    QVERIFY(mine.startsWith(temp + QLatin1Char('/')));
+    QVERIFY(!QFileInfo(mine).isSymLink());
+    QCOMPARE(QDir(mine).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(Messages::recorded().isEmpty());
+}
+
+// Cancel on the progress panel while a set file arrives byte by byte.
+void TestUpdateCheck::cancelEndsTheInstall()
+{
+    const QByteArray old = setFile("1", "Old Elf", "Old");
+    m_root->write(QStringLiteral("MagicDB/Slow.xml"), old);
+    const QByteArray now(100000, 'x');
+    serve(ProgramVersion.toUtf8(), "Slow.xml;100000\n\n");
+    m_server->set(kBase + QStringLiteral("MagicDB/Slow.xml"), 200, now);
+    FormPrefs->show();
+    FormPrefs->PageControl1->setCurrentWidget(FormPrefs->TabSheet5);
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Install UPDATES"));
+    // The same files, from a server that sends one byte at a time.
+    TrickleServer slow(now.size(), 50);
+    QVERIFY(slow.start());
+    Urls::setUpdateBase(slow.base());
+    // Short limits: the closing re-check asks the slow server too.
+    Download::setTiming({60000, 1000, 1000000});
+    const auto restore = qScopeGuard([] { Download::setTiming(Download::Timing()); });
+    QTimer press;
+    connect(&press, &QTimer::timeout, this, [] {
+        if (Download::isRunning() && FormPrefs->ButtonCancelDownload->isVisible() &&
+            FormPrefs->ButtonCancelDownload->isEnabled())
+            FormPrefs->ButtonCancelDownload->click();
+    });
+    press.start(50);
+    FormPrefs->BitBtn1Click();
+    press.stop();
+    Urls::setUpdateBase(m_server->base());
+    FormPrefs->hide();
+    QCOMPARE(readAll(magicDb(QStringLiteral("Slow.xml"))), old);
+    QVERIFY2(Messages::recorded().join(QLatin1Char('|')).contains(QLatin1String("cancelled")),
+             qPrintable(Messages::recorded().join(QLatin1Char('|'))));
+    QVERIFY(FormPrefs->BitBtn1->isEnabled());
 }
 
 QTEST_MAIN(TestUpdateCheck)

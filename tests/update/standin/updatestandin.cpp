@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -18,6 +20,10 @@ int main(int argc, char **argv)
 #else
     const QString version = ProgramVersion;
 #endif
+    if (app.arguments().value(1) == QLatin1String("-version")) {
+        std::printf("%s\n", version.toUtf8().constData());
+        return 0;
+    }
     QString temp = QDir::tempPath();
     if (temp.endsWith(QLatin1Char('/')))
         temp.chop(1);
