@@ -223,20 +223,26 @@ void TForm1::startupFirstShow()
                       QStringLiteral(" "), QStringLiteral("OK"), false, true);
     FormSplash->centreOnScreen();
     FormSplash->show();
-    if (!QFile::exists(M + QStringLiteral("GU.png"))) {
-        QDir().mkpath(M);
-        for (const QString &c : Mana::downloadedCodes()) {
-            FormSplash->setProgress(QStringLiteral("Downloading ") + c + QStringLiteral(" ..."));
-            FormPrefs->DownloadFile(Urls::updateFile(QStringLiteral("mana/") + c + QStringLiteral(".bmp")),
-                                    M + c + QStringLiteral(".bmp"));
-            FormPrefs->DownloadFile(Urls::updateFile(QStringLiteral("mana/") + c + QStringLiteral(".png")),
-                                    M + c + QStringLiteral(".png"));
-        }
-    }
+    QString whyNotFetched;
+    QStringList notFetched;
+    if (!QFile::exists(M + QStringLiteral("GU.png")))
+        whyNotFetched = fetchManaPictures(M, &notFetched);
+    const QString server = Urls::updateFile(QStringLiteral("mana/"));
 
     FormSplash->setProgress(QStringLiteral("Loading icons ..."));
-    if (!loadManaImages())
+    if (!loadManaImages(notFetched.isEmpty() ? QString()
+                                             : QStringLiteral("They could not be fetched from %1 (%2).")
+                                                   .arg(server, whyNotFetched)))
         return;
+    if (!notFetched.isEmpty()) {
+        // The symbols can be drawn; some pictures were not fetched (an older
+        // copy, where there is one, stays in use). Told once; the start goes on.
+        FormSplash->hide();
+        Messages::information(QStringLiteral("Vellum Trove"),
+                              QStringLiteral("These mana pictures could not be fetched from %1: %2 (%3).")
+                                  .arg(server, notFetched.join(QStringLiteral(", ")), whyNotFetched));
+        FormSplash->show();
+    }
 
     // Theme list.
     const QString themes = a.StartDir + QStringLiteral("/Theme/themes");
@@ -248,6 +254,7 @@ void TForm1::startupFirstShow()
             if (!n.isEmpty())
                 names << n;
         }
+        names.removeDuplicates();
         FormPrefs->Combo_Themes->clear();
         FormPrefs->Combo_Themes->addItems(names);
     }
@@ -291,17 +298,46 @@ void TForm1::startupFirstShow()
                       QStringLiteral(" "), QStringLiteral("OK"), false, true);
 }
 
-bool TForm1::loadManaImages()
+QString TForm1::fetchManaPictures(const QString &manaDir, QStringList *failed)
+{
+    // Each failure is gathered, not told: one message afterwards names what
+    // is missing and the server that was asked. A server that cannot be
+    // reached at all is not asked for the rest.
+    QDir().mkpath(manaDir);
+    QString reason;
+    bool unreachable = false;
+    for (const QString &c : Mana::downloadedCodes()) {
+        FormSplash->setProgress(QStringLiteral("Downloading ") + c + QStringLiteral(" ..."));
+        for (const QString &file : {c + QStringLiteral(".bmp"), c + QStringLiteral(".png")}) {
+            if (unreachable) {
+                *failed << file;
+                continue;
+            }
+            const Download::Result r = Download::get(Urls::updateFile(QStringLiteral("mana/") + file), manaDir + file);
+            if (r.ok)
+                continue;
+            *failed << file;
+            if (reason.isEmpty())
+                reason = r.error;
+            unreachable = r.status == 0 && !r.writeFailed;
+        }
+    }
+    return reason;
+}
+
+bool TForm1::loadManaImages(const QString &notFetched)
 {
     const QStringList bad = LoadManaImages(App().StartDir + QStringLiteral("/Images/mana/"));
     if (bad.isEmpty())
         return true;
     FormSplash->hide();
-    ShowMeWarning(QStringLiteral("Missing mana symbol pictures"),
-                  QStringLiteral("These pictures in Images/mana are missing or unreadable: %1.\rVellum Trove "
-                                 "cannot draw mana costs without them and will close.")
-                      .arg(bad.join(QStringLiteral(", "))),
-                  QStringLiteral(" "), QStringLiteral("OK"), false, true);
+    QString text = QStringLiteral("These pictures in Images/mana are missing or unreadable: %1.")
+                       .arg(bad.join(QStringLiteral(", ")));
+    if (!notFetched.isEmpty())
+        text += QLatin1Char('\r') + notFetched;
+    text += QStringLiteral("\rVellum Trove cannot draw mana costs without them and will close.");
+    ShowMeWarning(QStringLiteral("Missing mana symbol pictures"), text, QStringLiteral(" "), QStringLiteral("OK"),
+                  false, true);
     m_startupFailed = true;
     QTimer::singleShot(0, this, &QWidget::close);
     return false;
