@@ -10,12 +10,37 @@
 #include "support/appfixture.h"
 #include "support/clirun.h"
 
-#include <QProcess>
 #include <QtTest>
+
+#include <optional>
+#include <zip.h>
 
 using namespace CollectionExport;
 
 namespace {
+
+// One entry of a zip archive, read whole; nothing when the archive or the
+// entry cannot be read.
+std::optional<QByteArray> zipEntry(const QString &archive, const char *name)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return std::nullopt;
+    std::optional<QByteArray> out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(za, name, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t *f = zip_fopen(za, name, 0)) {
+            QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+            if (zip_fread(f, data.data(), st.size) == zip_int64_t(st.size))
+                out = data;
+            zip_fclose(f);
+        }
+    }
+    zip_close(za);
+    return out;
+}
 
 TKaart entry(const QString &id, const QString &name, const QString &set, int count, const QString &value = {})
 {
@@ -120,14 +145,12 @@ void TestCollectionExport::xlsxWorkbook()
     QString error;
     QVERIFY2(writeXlsx(path, t, &error), qPrintable(error));
     // The workbook is a zip; its shared strings and sheet hold what we wrote.
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml"),
-                                          QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/styles.xml")});
-    if (!unzip.waitForStarted())
-        QSKIP("unzip is not installed");
-    unzip.waitForFinished();
-    const QByteArray xml = unzip.readAllStandardOutput();
-    QCOMPARE(unzip.exitCode(), 0);
+    QByteArray xml;
+    for (const char *part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
+        const std::optional<QByteArray> bytes = zipEntry(path, part);
+        QVERIFY2(bytes && !bytes->isEmpty(), part);
+        xml += *bytes;
+    }
     for (const char *s : {"count", "name", "set", "rarity", "value", "id", "Fire, Ice &amp; &lt;Co&gt;", "Sample Elf",
                           "n/a", "<v>11</v>", "<v>77</v>", "<v>0.4</v>", "formatCode=\"0.00\"", "<b/>", "<col "})
         QVERIFY2(xml.contains(s), s);
