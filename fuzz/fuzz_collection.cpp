@@ -1,6 +1,7 @@
 // The collection file reader on arbitrary bytes. A file read whole must be
 // written back by the rewrite and read again to the same records (id, count,
-// name): nothing a user owns may change by being read and rewritten.
+// name, and the value the user gave, which the "#Value" line keeps): nothing
+// a user owns may change by being read and rewritten.
 
 #include "catalogue.h"
 #include "collections/collectionfile.h"
@@ -13,7 +14,7 @@ bool sameRecords(const std::vector<TKaart> &a, const std::vector<TKaart> &b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].Id != b[i].Id || a[i].Count != b[i].Count || a[i].Name != b[i].Name)
+        if (a[i].Id != b[i].Id || a[i].Count != b[i].Count || a[i].Name != b[i].Name || a[i].DbPrice != b[i].DbPrice)
             return false;
     return true;
 }

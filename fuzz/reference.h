@@ -64,4 +64,67 @@ inline QStringList splitCost(const QString &cost)
     return out;
 }
 
+// The lines of a text file as a line-by-line reader sees them: each "\n"
+// ends a line, text after the last "\n" is one more line, and one "\r" at
+// the end of a line is not part of it.
+inline QStringList lines(const QByteArray &data)
+{
+    QStringList out;
+    QByteArray line;
+    auto finish = [&out](QByteArray l) {
+        if (!l.isEmpty() && l.back() == '\r')
+            l.chop(1);
+        out << QString::fromUtf8(l);
+    };
+    for (const char c : data) {
+        if (c == '\n') {
+            finish(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.isEmpty())
+        finish(line);
+    return out;
+}
+
+// A listed set file name that stays inside the MagicDB folder.
+inline bool safeSetFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+// A size text that is a whole, non-negative number of bytes: blanks around
+// it, an optional sign, decimal digits, at most the largest 64-bit number.
+inline bool wholeSize(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
+        negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == t.size())
+        return false;
+    QString digits;
+    for (; i < t.size(); ++i) {
+        if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9'))
+            return false;
+        digits += t[i];
+    }
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
+    if (negative)
+        return digits == QLatin1String("0");
+    const QString largest = QStringLiteral("9223372036854775807");
+    return digits.size() < largest.size() || (digits.size() == largest.size() && digits <= largest);
+}
+
 } // namespace Reference

@@ -227,46 +227,26 @@ void TForm1::startupFirstShow()
                       QStringLiteral(" "), QStringLiteral("OK"), false, true);
     FormSplash->centreOnScreen();
     FormSplash->show();
-    if (!QFile::exists(M + QStringLiteral("GU.png"))) {
-        QDir().mkpath(M);
-        // Only pictures the server's signed manifest vouches for are put
-        // in place. A failure is told once; Cancel ends the fetching, and
-        // start-up goes on with what it has.
-        Download::setTempRoot(a.TempDir);
-        UpdateServer::Session server;
-        FormSplash->setCancelVisible(true);
-        FormSplash->setProgress(QStringLiteral("Checking the update server %1 ...").arg(Urls::updateServerName()));
-        server.open(a.ConfigDir);
-        bool told = false;
-        bool cancelled = server.cancelled();
-        for (const QString &c : Mana::downloadedCodes()) {
-            if (cancelled)
-                break;
-            FormSplash->setProgress(QStringLiteral("Downloading ") + c + QStringLiteral(" ..."));
-            for (const QString ext : {QStringLiteral(".bmp"), QStringLiteral(".png")}) {
-                const UpdateServer::Session::Fetched f = server.fetch(QStringLiteral("mana/") + c + ext, true);
-                QString why = f.why;
-                if (f.ok) {
-                    why = UpdateServer::installFile(f.file, M + c + ext);
-                    QFile::remove(f.file);
-                }
-                cancelled = f.result.failure == Download::Failure::Cancelled;
-                if (cancelled)
-                    break;
-                if (!why.isEmpty() && !told) {
-                    FormPrefs->DownloadFailed(why);
-                    told = true;
-                }
-            }
-            if (cancelled)
-                break;
-        }
-        FormSplash->setCancelVisible(false);
-    }
+    QString whyNotFetched;
+    QStringList notFetched;
+    if (!QFile::exists(M + QStringLiteral("GU.png")))
+        whyNotFetched = fetchManaPictures(M, &notFetched);
+    const QString server = Urls::updateFile(QStringLiteral("mana/"));
 
     FormSplash->setProgress(QStringLiteral("Loading icons ..."));
-    if (!loadManaImages())
+    if (!loadManaImages(notFetched.isEmpty() ? QString()
+                                             : QStringLiteral("They could not be fetched from %1 (%2).")
+                                                   .arg(server, whyNotFetched)))
         return;
+    if (!notFetched.isEmpty()) {
+        // The symbols can be drawn; some pictures were not fetched (an older
+        // copy, where there is one, stays in use). Told once; the start goes on.
+        FormSplash->hide();
+        Messages::information(QStringLiteral("Vellum Trove"),
+                              QStringLiteral("These mana pictures could not be fetched from %1: %2 (%3).")
+                                  .arg(server, notFetched.join(QStringLiteral(", ")), whyNotFetched));
+        FormSplash->show();
+    }
 
     // Theme list.
     const QString themes = a.StartDir + QStringLiteral("/Theme/themes");
@@ -278,6 +258,7 @@ void TForm1::startupFirstShow()
             if (!n.isEmpty())
                 names << n;
         }
+        names.removeDuplicates();
         FormPrefs->Combo_Themes->clear();
         FormPrefs->Combo_Themes->addItems(names);
     }
@@ -321,17 +302,68 @@ void TForm1::startupFirstShow()
                       QStringLiteral(" "), QStringLiteral("OK"), false, true);
 }
 
-bool TForm1::loadManaImages()
+QString TForm1::fetchManaPictures(const QString &manaDir, QStringList *failed)
+{
+    // Only pictures the server's signed manifest vouches for are put in
+    // place. Each failure is gathered, not told: one message afterwards
+    // names what is missing and the server that was asked. A server that
+    // cannot be reached, or is not trusted, is not asked for the pictures at
+    // all. Cancel ends the fetching; start-up goes on with what it has and,
+    // the user having chosen it, without a message.
+    const AppState &a = App();
+    QDir().mkpath(manaDir);
+    Download::setTempRoot(a.TempDir);
+    UpdateServer::Session server;
+    FormSplash->setCancelVisible(true);
+    FormSplash->setProgress(QStringLiteral("Checking the update server %1 ...").arg(Urls::updateServerName()));
+    server.open(a.ConfigDir);
+    bool cancelled = server.cancelled();
+    QString reason;
+    for (const QString &c : Mana::downloadedCodes()) {
+        if (cancelled)
+            break;
+        FormSplash->setProgress(QStringLiteral("Downloading ") + c + QStringLiteral(" ..."));
+        for (const QString &file : {c + QStringLiteral(".bmp"), c + QStringLiteral(".png")}) {
+            const QString path = QStringLiteral("mana/") + file;
+            const UpdateServer::Session::Fetched f = server.fetch(path, true);
+            QString why = f.why;
+            if (f.ok) {
+                why = UpdateServer::installFile(f.file, manaDir + file);
+                QFile::remove(f.file);
+            }
+            if (f.result.failure == Download::Failure::Cancelled) {
+                cancelled = true;
+                break;
+            }
+            if (why.isEmpty())
+                continue;
+            *failed << file;
+            if (reason.isEmpty()) {
+                // The message names the server and the files itself.
+                const QString prefix = UpdateServer::Session::refusal(path, QString());
+                reason = why.startsWith(prefix) ? why.mid(prefix.size()) : why;
+            }
+        }
+    }
+    FormSplash->setCancelVisible(false);
+    if (cancelled)
+        failed->clear();
+    return reason;
+}
+
+bool TForm1::loadManaImages(const QString &notFetched)
 {
     const QStringList bad = LoadManaImages(App().StartDir + QStringLiteral("/Images/mana/"));
     if (bad.isEmpty())
         return true;
     FormSplash->hide();
-    ShowMeWarning(QStringLiteral("Missing mana symbol pictures"),
-                  QStringLiteral("These pictures in Images/mana are missing or unreadable: %1.\rVellum Trove "
-                                 "cannot draw mana costs without them and will close.")
-                      .arg(bad.join(QStringLiteral(", "))),
-                  QStringLiteral(" "), QStringLiteral("OK"), false, true);
+    QString text = QStringLiteral("These pictures in Images/mana are missing or unreadable: %1.")
+                       .arg(bad.join(QStringLiteral(", ")));
+    if (!notFetched.isEmpty())
+        text += QLatin1Char('\r') + notFetched;
+    text += QStringLiteral("\rVellum Trove cannot draw mana costs without them and will close.");
+    ShowMeWarning(QStringLiteral("Missing mana symbol pictures"), text, QStringLiteral(" "), QStringLiteral("OK"),
+                  false, true);
     m_startupFailed = true;
     QTimer::singleShot(0, this, &QWidget::close);
     return false;

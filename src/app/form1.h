@@ -184,7 +184,13 @@ protected:
 
 private:
     void startupFirstShow();
-    bool loadManaImages();
+    // Fetches the mana pictures of Mana::downloadedCodes() into `manaDir`
+    // without a message per failure: `failed` gets the file names that did
+    // not come, and the first failure's reason is returned.
+    QString fetchManaPictures(const QString &manaDir, QStringList *failed);
+    // `notFetched`: a sentence saying where the pictures were asked for in
+    // vain, added to the message when pictures are missing.
+    bool loadManaImages(const QString &notFetched = QString());
     void fillCollectionTree();
     void fillDeckTree();
     void layoutIcons();

@@ -405,11 +405,14 @@ void TToolWindow::showEvent(QShowEvent *e)
     // switched on, a window opened again, restored from its icon).
     if (windowFlags().testFlag(Qt::FramelessWindowHint))
         return;
-    for (int ms : {0, 150, 500, 1500})
+    for (int ms : {0, 150, 500, 1500}) {
+        ++m_pendingFrameChecks;
         QTimer::singleShot(ms, this, [this] {
+            --m_pendingFrameChecks;
             if (!windowFlags().testFlag(Qt::FramelessWindowHint))
                 keepFrameOnScreen();
         });
+    }
 }
 
 void TToolWindow::bringToFront()

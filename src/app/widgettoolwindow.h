@@ -57,6 +57,8 @@ public:
     // Moves a framed window so that its frame lies on its screen's usable
     // area (as far as it fits), title bar first.
     void keepFrameOnScreen();
+    // Frame checks scheduled by a showing that have not run yet.
+    int pendingFrameChecks() const { return m_pendingFrameChecks; }
     // Gives the window the stay-on-top style again and raises it.
     void bringToFront();
 
@@ -97,4 +99,5 @@ private:
 
     Traits m_traits;
     bool m_resizeCursor = false;
+    int m_pendingFrameChecks = 0;
 };

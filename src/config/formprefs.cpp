@@ -315,8 +315,12 @@ void TFormPrefs::FormShow()
     OudThema = App().Thema;
     FontSizeSpin->setValue(App().FontSize);
     LB_App->setText(ProgramVersion);
-    BitBtn1->setText(QStringLiteral("Check for Updates"));
-    BitBtn1->setEnabled(true);
+    // Shown again while a check or an install still runs (a failed download
+    // hides the window): the run keeps its caption and its buttons stay off.
+    if (!m_updateRunning) {
+        BitBtn1->setText(QStringLiteral("Check for Updates"));
+        BitBtn1->setEnabled(true);
+    }
 }
 
 void TFormPrefs::FormCloseQuery()

@@ -107,6 +107,11 @@ public:
     QHBoxLayout *UpdateButtons = nullptr;    // bottom row of the page, BitBtn1 in its centre
     // State of the last check (Changes, New, App, VLinux, VWindows, VMacOS).
     UpdateCheck::State Updates;
+    // A check, an install or a card data import is running. They let window
+    // events run while they download or read; meanwhile the page's two
+    // buttons are off and a second run is not started inside the first.
+    bool updateRunning() const { return m_updateRunning; }
+    void setUpdateRunning(bool running);
 
     QPushButton *Button3 = nullptr;          // Cancel
     QPushButton *ButtonSave = nullptr;
@@ -124,6 +129,7 @@ private:
     QString m_appBlocked;     // why a found program version cannot be installed
     UpdateServer::Session m_server;   // the server as last checked
     bool m_cancelled = false;         // Cancel pressed during this install
+    bool m_updateRunning = false;
     QList<QCheckBox *> m_sets1, m_sets2;
     bool m_modal = false;
 };

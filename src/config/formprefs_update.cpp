@@ -171,12 +171,23 @@ void TFormPrefs::buildUpdatePage(QWidget *sheet)
     connect(BitBtn2, &QPushButton::clicked, this, &TFormPrefs::BitBtn2Click);
 }
 
+void TFormPrefs::setUpdateRunning(bool running)
+{
+    m_updateRunning = running;
+    BitBtn1->setEnabled(!running);
+    ButtonImportCards->setEnabled(!running);
+}
+
 void TFormPrefs::BitBtn1Click()
 {
+    if (m_updateRunning)
+        return;
+    setUpdateRunning(true);
     if (BitBtn1->text() == kInstall)
         installUpdates();
     else
         checkForUpdates();
+    setUpdateRunning(false);
 }
 
 void TFormPrefs::checkForUpdates(bool told)
@@ -374,6 +385,7 @@ void TFormPrefs::installUpdates()
         }
     }
 
+    int installed = 0;
     for (const UpdateCheck::SetEntry &e : u.entries) {
         if (m_cancelled)
             break;
@@ -388,7 +400,9 @@ void TFormPrefs::installUpdates()
             continue;
         const QString why = UpdateCheck::installSetFile(f.file, a.StartDir + QStringLiteral("/MagicDB/") + e.name);
         QFile::remove(f.file);
-        if (!why.isEmpty())
+        if (why.isEmpty())
+            ++installed;
+        else
             refused << why;
     }
     ButtonCancelDownload->setEnabled(false);
@@ -430,9 +444,16 @@ void TFormPrefs::installUpdates()
                               QStringLiteral("The new version cannot be installed: %1").arg(why));
     }
 
+    // The windows show the new set files at once, as after a card data
+    // import: the catalogue and the database list are read again.
+    if (installed > 0) {
+        LabelProgress->setText(QStringLiteral("Loading the card data ..."));
+        ProcessMessages();
+        Form1->ReloadCatalogue();
+    }
+
     PanelProgress->hide();
     BitBtn1->setText(kCheck);
-    BitBtn1->setEnabled(true);
     checkForUpdates(told);
 }
 

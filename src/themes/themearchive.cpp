@@ -79,7 +79,8 @@ QStringList parseList(const QByteArray &data, bool safeOnly)
         if (line.endsWith('\r'))
             line.chop(1);
         const QString n = QString::fromUtf8(line);
-        if (n.isEmpty())
+        // A line of blanks names no theme; a name listed twice is one theme.
+        if (n.trimmed().isEmpty() || names.contains(n))
             continue;
         if (safeOnly && !isSafeName(n))
             continue;

@@ -15,7 +15,8 @@ namespace ThemeArchive {
 bool isSafeName(const QString &name);
 
 // The lines of a theme list (installed "Theme/themes" or the server's list).
-// Empty lines are skipped; `safeOnly` also drops names that are not safe.
+// Empty and blank lines are skipped and a repeated name is listed once;
+// `safeOnly` also drops names that are not safe.
 QStringList parseList(const QByteArray &data, bool safeOnly);
 QStringList readList(const QString &path, bool safeOnly);
 // Rewrites the list file as a whole (write, then rename). Empty text on

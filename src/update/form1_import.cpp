@@ -9,39 +9,103 @@
 #include "app/formsplash.h"
 #include "carddb/card.h"
 #include "carddb/formdb.h"
+#include "carddb/setlist.h"
+#include "config/formprefs.h"
 #include "update/mtgjsonimport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Up to ten names, then how many more.
+QString shortList(const QStringList &names)
+{
+    const int shown = 10;
+    QString text = names.mid(0, shown).join(QStringLiteral(", "));
+    if (names.size() > shown)
+        text += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    return text;
+}
+
+// The page's buttons stay off while the import runs: reading and loading
+// let window events run.
+struct ImportRunning {
+    ImportRunning() { FormPrefs->setUpdateRunning(true); }
+    ~ImportRunning() { FormPrefs->setUpdateRunning(false); }
+};
+
+} // namespace
+
 void TForm1::ImportCardData()
 {
+    if (FormPrefs->updateRunning())
+        return;
+    ImportRunning running;
     const QString file = Messages::openFileName(QStringLiteral("Import card data"), QDir::homePath(),
                                                 QStringLiteral("MTGJSON card data (*.json);;All files (*)"));
     if (file.isEmpty())
         return;
     const QString shown = QFileInfo(file).fileName();
-    FormSplash->centreOnScreen();
-    FormSplash->show();
-    FormSplash->raise();
+    auto showProgress = [] {
+        FormSplash->centreOnScreen();
+        FormSplash->show();
+        FormSplash->raise();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    auto hideProgress = [] {
+        QApplication::restoreOverrideCursor();
+        FormSplash->hide();
+    };
+    showProgress();
     FormSplash->setProgress(QStringLiteral("Reading ") + shown + QStringLiteral(" ..."));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     int lastPercent = -1;
+    const QString magicDb = App().StartDir + QStringLiteral("/MagicDB/");
+    // Nothing is written before the user has seen which set files go and
+    // that their cards' values go with them.
+    auto confirm = [&](const QStringList &sets) {
+        QStringList replaced, added;
+        for (const QString &set : sets) {
+            const int i = SetList::indexOfDisplayForm(set);
+            const bool exists =
+                i >= 0 && QFileInfo::exists(magicDb + SetList::fileForms().at(i) + QStringLiteral(".xml"));
+            (exists ? replaced : added) << set;
+        }
+        QStringList lines;
+        if (!replaced.isEmpty())
+            lines << QStringLiteral("These set files will be replaced (%1): %2.").arg(replaced.size()).arg(shortList(replaced));
+        if (!added.isEmpty())
+            lines << QStringLiteral("These set files will be added (%1): %2.").arg(added.size()).arg(shortList(added));
+        lines << QStringLiteral("The card data holds no prices: the cards of these sets have no \"Value\" until "
+                                "prices are imported.");
+        hideProgress();
+        App().Answer = false;
+        ShowMeWarning(QStringLiteral("Import the card data of ") + shown + QStringLiteral("?"),
+                      lines.join(QLatin1Char('\r')), QStringLiteral("YES"), QStringLiteral("NO"), true, true);
+        if (!App().Answer)
+            return false;
+        showProgress();
+        FormSplash->setProgress(QStringLiteral("Writing the set files ..."));
+        return true;
+    };
     const MtgJson::Report r = MtgJson::importFiles(
-        {file}, App().StartDir, [&lastPercent](const QString &name, qint64 done, qint64 total) {
+        {file}, App().StartDir,
+        [&lastPercent](const QString &name, qint64 done, qint64 total) {
             const int percent = total > 0 ? int(done * 100 / total) : 100;
             if (percent == lastPercent)
                 return;
             lastPercent = percent;
             FormSplash->setProgress(QStringLiteral("Reading %1 ... %2%").arg(name).arg(percent));
-        });
+        },
+        confirm);
+    if (r.cancelled)
+        return;
     if (!r.written.isEmpty()) {
         FormSplash->setProgress(QStringLiteral("Loading the card data ..."));
         ReloadCatalogue();
     }
-    QApplication::restoreOverrideCursor();
-    FormSplash->hide();
+    hideProgress();
     ShowMeWarning(r.ok ? QStringLiteral("Card data imported") : QStringLiteral("Card data not imported"),
                   MtgJson::summary(r).join(QLatin1Char('\r')), QStringLiteral(" "), QStringLiteral("OK"), false,
                   true);

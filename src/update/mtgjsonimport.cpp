@@ -360,7 +360,8 @@ bool readFile(const QString &path, Collected &out, const Progress &progress, QSt
 
 } // namespace
 
-Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const Progress &progress)
+Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const Progress &progress,
+                   const Confirm &confirm)
 {
     Report r;
     auto fail = [&r](const QString &why) {
@@ -394,6 +395,19 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     }
     r.unmapped = data.unmapped;
     r.repeated = data.repeated;
+
+    if (confirm) {
+        QStringList toWrite;
+        for (int i = 0; i < n; ++i)
+            if (held[size_t(i)] && !rows[size_t(i)].empty())
+                toWrite << SetList::displayForms().at(i);
+        if (!toWrite.isEmpty() && !confirm(toWrite)) {
+            r.ok = false;
+            r.cancelled = true;
+            r.error = QStringLiteral("The import was cancelled. No set file was written.");
+            return r;
+        }
+    }
 
     const QString dir = dataRoot + QStringLiteral("/MagicDB");
     if (!QDir().mkpath(dir))

@@ -58,15 +58,22 @@ struct Report {
     QStringList missing;      // the program's sets the data did not hold
     QStringList withoutCards; // program sets in the data without one card with an id: file kept
     QStringList repeated;     // data sets met more than once: the last one counts
+    bool cancelled = false;   // the confirmation said no: nothing was written
 };
 
 // Progress: the file being read, bytes read of it and its size.
 using Progress = std::function<void(const QString &file, qint64 done, qint64 total)>;
 
+// Asked once every file is read and before anything is written, with the
+// display forms of the sets whose files would be written. False writes
+// nothing; the report then says `cancelled`.
+using Confirm = std::function<bool(const QStringList &sets)>;
+
 // Reads `jsonFiles` in order and writes the set files of the program's sets
 // they hold into `dataRoot`/MagicDB (created when missing). Set files of sets
 // the data does not hold are left alone.
-Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const Progress &progress = {});
+Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const Progress &progress = {},
+                   const Confirm &confirm = {});
 
 // The report in at most three short lines, for the message window.
 QStringList summary(const Report &r);

@@ -10,6 +10,7 @@
 #include "carddb/manaimages.h"
 #include "update/signing.h"
 #include "collections/formcollectie.h"
+#include "config/formprefs.h"
 #include "decks/formdecks.h"
 #include "details/formfoto.h"
 #include "support/appfixture.h"
@@ -52,6 +53,9 @@ private slots:
     void iconsNeedATrustedServer_data();
     void iconsNeedATrustedServer();
     void missingBitmapEndsStartInOrder();
+    void iconsNotFetchedToldOnce_data();
+    void iconsNotFetchedToldOnce();
+    void themeListAtStart();
     void collectionAndDeckTrees();
     void setSearchList();
     void collectionWindowBroughtBack();
@@ -200,10 +204,12 @@ void TestStartup::missingIconsAreFetched()
     QCOMPARE(pictures.at(0), QStringLiteral("/update/vellumtrove/mana/GU.bmp"));
     QCOMPARE(pictures.at(1), QStringLiteral("/update/vellumtrove/mana/GU.png"));
     QVERIFY(QFile::exists(root.file(QStringLiteral("Images/mana/GU.png"))));
-    // The error page is not kept as a picture; one failure message for it.
+    // The error page is not kept as a picture; one failure message for it,
+    // naming the picture and where it was asked for.
     QVERIFY(QFile::exists(root.file(QStringLiteral("Images/mana/GP.png"))));   // the old one stays
     QCOMPARE(Messages::recorded().size(), 1);
-    QVERIFY2(Messages::recorded().first().contains(QLatin1String("mana/GP.png")), qPrintable(Messages::recorded().first()));
+    const QString told = Messages::recorded().first();
+    QVERIFY2(told.contains(server.base() + QStringLiteral("/update/vellumtrove/mana/: GP.png (")), qPrintable(told));
     QVERIFY(!Form1->startupFailed());
 }
 
@@ -282,6 +288,84 @@ void TestStartup::missingBitmapEndsStartInOrder()
     const QString text = TFormWarning::shownMessages().first().text;
     QVERIFY2(text.contains(QLatin1String("2W.bmp")) && text.contains(QLatin1String("X.bmp")), qPrintable(text));
     QCOMPARE(Cards().AantalKaarten(), 0);   // nothing more was loaded
+}
+
+// Mana pictures missing and not to be had: the notice, then one message that
+// names what is missing and the server asked, and the program closes. Shown
+// as real modal windows while the event loop runs, each closed with its OK.
+void TestStartup::iconsNotFetchedToldOnce_data()
+{
+    QTest::addColumn<bool>("serverRuns");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("no server: asked once") << false << 1;
+    QTest::newRow("server without the pictures: its signed manifest read, no picture asked for") << true << 2;
+}
+
+void TestStartup::iconsNotFetchedToldOnce()
+{
+    QFETCH(bool, serverRuns);
+    QFETCH(int, requests);
+    TestDataRoot root;
+    basicRoot(root);
+    for (const QString &c : {"GU", "WB", "BG", "UR", "RW", "UP", "RP", "BP", "WP", "GP"})
+        for (const QString &ext : {".bmp", ".png"})
+            QVERIFY(QFile::remove(root.file(QStringLiteral("Images/mana/") + c + ext)));
+    TestServer server;
+    QVERIFY(server.start());
+    const QString base = serverRuns ? server.base() : TestServer::refusedBase();
+    Urls::setUpdateBase(base);
+    AppFixture app(root, {}, false);
+    TFormWarning::setAutoAnswer(false);
+
+    QList<QPair<QString, QString>> boxes;
+    QTimer user;
+    user.setInterval(0);
+    connect(&user, &QTimer::timeout, this, [&boxes] {
+        if (!FormWarning->isVisible())
+            return;
+        boxes << qMakePair(FormWarning->LabelInfo->text(), FormWarning->LabelWarning->text());
+        FormWarning->ButtonNo->click();
+    });
+    user.start();
+    const int before = Download::requestCount();
+    QTimer::singleShot(0, Form1, [] { Form1->show(); });
+    bool hung = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [&hung] {
+        hung = true;
+        QCoreApplication::exit(99);
+    });
+    watchdog.start(120000);
+    const int rc = QApplication::exec();
+    watchdog.stop();
+    user.stop();
+
+    QVERIFY2(!hung, "the program did not close");
+    QCOMPARE(rc, 0);
+    QVERIFY(Form1->startupFailed());
+    QCOMPARE(Download::requestCount() - before, requests);
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).first, QStringLiteral("Installing new ICONS"));
+    QCOMPARE(boxes.at(1).first, QStringLiteral("Missing mana symbol pictures"));
+    const QString text = boxes.at(1).second;
+    for (const QString &part : {QStringLiteral("GU.bmp"), QStringLiteral("GP.bmp"), base + QStringLiteral("/update/vellumtrove/mana/")})
+        QVERIFY2(text.contains(part), qPrintable(text));
+    QVERIFY(Messages::recorded().isEmpty());
+    QCOMPARE(Cards().AantalKaarten(), 0);
+}
+
+void TestStartup::themeListAtStart()
+{
+    TestDataRoot root;
+    basicRoot(root);
+    root.addTheme(QStringLiteral("Ocean"), 1);
+    root.write(QStringLiteral("Theme/themes"), "Black\n  \nOcean\nBlack\n\nOcean\n");
+    AppFixture app(root);
+    QStringList combo;
+    for (int i = 0; i < FormPrefs->Combo_Themes->count(); ++i)
+        combo << FormPrefs->Combo_Themes->itemText(i);
+    QCOMPARE(combo, (QStringList{"Black", "Ocean"}));
 }
 
 void TestStartup::collectionAndDeckTrees()

@@ -401,7 +401,9 @@ private slots:
         // from another monitor, a frame the window manager put above it)
         // comes back onto it, however it is shown.
         const QRect area = FormDB->screen()->availableGeometry();
-        QTest::qWait(1600);   // past the checks that came with switching the mode
+        // Past the checks that came with switching the mode, so that only
+        // the showing below can bring the window back.
+        QTRY_COMPARE_WITH_TIMEOUT(FormDB->pendingFrameChecks(), 0, 30000);
         FormDB->hide();
         FormDB->move(area.left() - 2000, area.top() - 500);
         FormDB->show();
@@ -603,7 +605,7 @@ private slots:
         FormFoto->setGeometry(50, -40, FormFoto->width(), FormFoto->height());
         FormPrefs->CB_UseDialog->setChecked(true);
         Form1->LaadThema();
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(FormDB->pendingFrameChecks() + FormFoto->pendingFrameChecks(), 0, 30000);
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         for (TToolWindow *w : {static_cast<TToolWindow *>(FormDB), static_cast<TToolWindow *>(FormFoto)}) {
             QVERIFY2(w->frameGeometry().top() >= area.top(), qPrintable(w->objectName()));

@@ -570,6 +570,7 @@ void TestWriteFaults::userIsTold()
         }
         case Action::ImportCardData:
             Messages::setNextFileName(json);
+            TFormWarning::setNextAnswers({true});   // YES to the question before the set files are written
             Form1->ImportCardData();
             break;
         }
@@ -584,6 +585,12 @@ void TestWriteFaults::userIsTold()
     }
 
     QCOMPARE(readAll(root.file(file)), old);
+    if (action == Action::ImportCardData) {
+        // The question answered before the writing.
+        QVERIFY(!TFormWarning::shownMessages().isEmpty());
+        QVERIFY(TFormWarning::shownMessages().first().title.startsWith(QLatin1String("Import the card data of ")));
+        TFormWarning::shownMessages().removeFirst();
+    }
     const auto &shown = TFormWarning::shownMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, title);

@@ -10,14 +10,37 @@
 #include "support/appfixture.h"
 #include "support/clirun.h"
 
-#include <QProcess>
 #include <QtTest>
 
+#include <optional>
 #include <zip.h>
 
 using namespace CollectionExport;
 
 namespace {
+
+// One entry of a zip archive, read whole; nothing when the archive or the
+// entry cannot be read.
+std::optional<QByteArray> zipEntry(const QString &archive, const char *name)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return std::nullopt;
+    std::optional<QByteArray> out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(za, name, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t *f = zip_fopen(za, name, 0)) {
+            QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+            if (zip_fread(f, data.data(), st.size) == zip_int64_t(st.size))
+                out = data;
+            zip_fclose(f);
+        }
+    }
+    zip_close(za);
+    return out;
+}
 
 TKaart entry(const QString &id, const QString &name, const QString &set, int count, const QString &value = {})
 {
@@ -136,20 +159,11 @@ void TestCollectionExport::xlsxWorkbook()
     QVERIFY2(writeXlsx(path, t, &error), qPrintable(error));
     // The workbook is a zip; its shared strings and sheet hold what we wrote.
     QByteArray xml;
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    QVERIFY(za);
-    for (const char *member : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
-        zip_stat_t st;
-        QVERIFY2(zip_stat(za, member, 0, &st) == 0, member);
-        zip_file_t *zf = zip_fopen(za, member, 0);
-        QVERIFY2(zf, member);
-        QByteArray part(qsizetype(st.size), '\0');
-        QCOMPARE(zip_fread(zf, part.data(), st.size), zip_int64_t(st.size));
-        zip_fclose(zf);
-        xml += part;
+    for (const char *part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
+        const std::optional<QByteArray> bytes = zipEntry(path, part);
+        QVERIFY2(bytes && !bytes->isEmpty(), part);
+        xml += *bytes;
     }
-    zip_close(za);
     for (const char *s : {"count", "name", "set", "rarity", "value", "id", "Fire, Ice &amp; &lt;Co&gt;", "Sample Elf",
                           "n/a", "<v>11</v>", "<v>77</v>", "<v>0.4</v>", "formatCode=\"0.00\"", "<b/>", "<col ",
                           "=HYPERLINK(", "+Beta"})

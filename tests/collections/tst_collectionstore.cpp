@@ -412,6 +412,12 @@ void TestCollectionStore::names_data()
     QTest::newRow("tab") << QStringLiteral("my\tcards") << false;
     QTest::newRow("line feed") << QStringLiteral("my\ncards") << false;
     QTest::newRow("too long") << QString(260, QLatin1Char('x')) << false;
+    // The file name (name + ".mgc") may take 255 bytes in UTF-8, not 255
+    // characters: "é" takes two.
+    QTest::newRow("file name of 255 bytes, ASCII") << QString(251, QLatin1Char('x')) << true;
+    QTest::newRow("file name of 256 bytes, ASCII") << QString(252, QLatin1Char('x')) << false;
+    QTest::newRow("file name of 255 bytes, accented") << QString(125, QChar(0xe9)) + QLatin1Char('x') << true;
+    QTest::newRow("file name of 256 bytes, accented") << QString(126, QChar(0xe9)) << false;
     QTest::newRow("plain") << QStringLiteral("My Cards") << true;
     // A leading "." makes a hidden file that no window lists.
     QTest::newRow("leading dot") << QStringLiteral(".hidden") << false;
@@ -427,6 +433,12 @@ void TestCollectionStore::names()
     QCOMPARE(CollectionFile::nameProblem(name).isEmpty(), usable);
     if (name.isEmpty())
         QCOMPARE(CollectionFile::nameProblem(name), QStringLiteral("Please fill in a name."));
+    if (usable) {
+        // A name that passes the check can be created on the disk.
+        QString error;
+        QVERIFY2(CollectionFile::createNew(path(name), &error), qPrintable(error));
+        QVERIFY(QFileInfo(path(name)).isFile());
+    }
 }
 
 void TestCollectionStore::renameNeverOverwrites()

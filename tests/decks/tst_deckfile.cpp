@@ -409,6 +409,12 @@ void TestDeckFile::names_data()
     QTest::newRow("tab") << "a\tb" << false;
     QTest::newRow("line feed") << "a\nb" << false;
     QTest::newRow("too long") << QString(300, QLatin1Char('x')) << false;
+    // The file name (name + ".dec") may take 255 bytes in UTF-8, not 255
+    // characters: "é" takes two.
+    QTest::newRow("file name of 255 bytes, ASCII") << QString(251, QLatin1Char('x')) << true;
+    QTest::newRow("file name of 256 bytes, ASCII") << QString(252, QLatin1Char('x')) << false;
+    QTest::newRow("file name of 255 bytes, accented") << QString(125, QChar(0xe9)) + QLatin1Char('x') << true;
+    QTest::newRow("file name of 256 bytes, accented") << QString(126, QChar(0xe9)) << false;
     QTest::newRow("existing") << "Taken" << false;
 }
 
@@ -421,6 +427,12 @@ void TestDeckFile::names()
     writeFile(dir, QStringLiteral("Decks/Added/Taken.dec"), "VellumTrove Deck\n#Fileversion 0.02\n");
     const QString problem = DeckNames::problem(dir.path(), name);
     QVERIFY2(problem.isEmpty() == ok, qPrintable(problem));
+    if (ok) {
+        // A name that passes the check can be created on the disk.
+        QString error;
+        QVERIFY2(DeckFiles::create(DeckGroups::deckPath(dir.path(), DeckGroup::User, name), "VellumTrove Deck\n", &error),
+                 qPrintable(error));
+    }
 }
 
 void TestDeckFile::copyNamesCountUp()

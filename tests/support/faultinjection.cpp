@@ -10,6 +10,7 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,36 @@ void SmallDisk::fill() const
     // What is left is less than a block: take it byte by byte.
     while (filler.write("f", 1) == 1) {
     }
+}
+
+ReadOnly::ReadOnly(const QString &path) : m_path(path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (geteuid() == 0) {
+        if (::mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) != 0)
+            return;
+        // The read-only flag of a bind mount takes a second, remounting call.
+        if (::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            ::umount2(p.constData(), MNT_DETACH);
+            return;
+        }
+        m_mounted = true;
+        return;
+    }
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return;
+    m_mode = st.st_mode & 07777;
+    m_chmodded = ::chmod(p.constData(), m_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+ReadOnly::~ReadOnly()
+{
+    const QByteArray p = QFile::encodeName(m_path);
+    if (m_mounted)
+        ::umount2(p.constData(), MNT_DETACH);
+    if (m_chmodded)
+        ::chmod(p.constData(), m_mode);
 }
 
 } // namespace Faults

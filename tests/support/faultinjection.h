@@ -1,6 +1,7 @@
 #pragma once
 // Faults for the writer tests, without root: a full disk (the process's file
 // size limit) and a process killed between writing a file and renaming it.
+// With root: a small full file system, and a file or folder made read-only.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -40,6 +41,27 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
+};
+
+// Makes an existing file or folder unwritable for this process while the
+// object lives, as root too: as root (whom permission bits do not stop) by a
+// read-only bind mount of it over itself, otherwise by taking away its write
+// permissions. Both end with the object. isValid() is false when neither
+// could be done.
+class ReadOnly {
+public:
+    explicit ReadOnly(const QString &path);
+    ~ReadOnly();
+    ReadOnly(const ReadOnly &) = delete;
+    ReadOnly &operator=(const ReadOnly &) = delete;
+
+    bool isValid() const { return m_mounted || m_chmodded; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    bool m_chmodded = false;
+    unsigned m_mode = 0;
 };
 
 } // namespace Faults

@@ -76,8 +76,8 @@ private slots:
         QTest::newRow("9: 4.5 goes down to 4") << 9 << 6;
         QTest::newRow("11: 5.5 goes up to 6") << 11 << 8;
         QTest::newRow("13: 6.5 goes down to 6") << 13 << 8;
-        QTest::newRow("18") << 18 << 11;
-        QTest::newRow("26") << 26 << 15;
+        QTest::newRow("18: 9 needs no rounding") << 18 << 11;
+        QTest::newRow("26: 13 needs no rounding") << 26 << 15;
         QTest::newRow("1: 0.5 goes to 0") << 1 << 2;
         QTest::newRow("3: 1.5 goes to 2") << 3 << 4;
     }
@@ -198,10 +198,10 @@ private slots:
     {
         QTest::addColumn<int>("fontSize");
         QTest::addColumn<int>("points");
-        QTest::newRow("9") << 9 << 6;
-        QTest::newRow("11") << 11 << 8;
-        QTest::newRow("18") << 18 << 11;
-        QTest::newRow("26") << 26 << 15;
+        QTest::newRow("grids at font size 9") << 9 << 6;
+        QTest::newRow("grids at font size 11") << 11 << 8;
+        QTest::newRow("grids at font size 18") << 18 << 11;
+        QTest::newRow("grids at font size 26") << 26 << 15;
     }
     void gridMetrics()
     {

@@ -114,6 +114,7 @@ private slots:
     void removeThemes();
     void getNewThemesAfterSteps();
     void closingWhileListing();
+    void blankAndRepeatedNamesShownOnce();
 
 private:
     TestDataRoot *m_root = nullptr;
@@ -256,6 +257,9 @@ void TestThemeManager::serverNames_data()
     QTest::newRow("plain names") << QByteArray("Sky\nDeep Sea\n") << QStringList{"Sky", "Deep Sea"};
     QTest::newRow("unsafe names left out")
         << QByteArray("Sky\n../../etc\nsub/dir\nback\\slash\n..\nbell\x07\n\nOk\r\n") << QStringList{"Sky", "Ok"};
+    QTest::newRow("lines of blanks left out") << QByteArray("Sky\n   \n \r\nDeep Sea\n  ") << QStringList{"Sky", "Deep Sea"};
+    QTest::newRow("a name listed again is one theme")
+        << QByteArray("Sky\nDeep Sea\nSky\r\nDeep Sea\nsky\n") << QStringList{"Sky", "Deep Sea", "sky"};
 }
 
 void TestThemeManager::serverNames()
@@ -453,6 +457,31 @@ void TestThemeManager::closingWhileListing()
         FormPrefs->BitBtn2Click();
         QVERIFY(!FormLaadThema->isVisible());
     }
+}
+
+void TestThemeManager::blankAndRepeatedNamesShownOnce()
+{
+    // Lists written by hand or by an older version: each theme shows once,
+    // no empty row, in the manager and in the preferences' theme choice.
+    m_root->addTheme(QStringLiteral("Ocean"), 1);
+    m_root->write(QStringLiteral("Theme/themes"), "Black\n  \nOcean\nBlack\n\nOcean\r\n");
+    m_server->set(kThemes + QStringLiteral("themes"), 200, "Sky\n \nSky\nEmerald\n\t\n");
+    QStringList shownInstalled, shownOffered;
+    connect(
+        FormLaadThema, &TFormLaadThema::listsRefreshed, this,
+        [&] {
+            shownInstalled = items(FormLaadThema->ListBox1);
+            shownOffered = items(FormLaadThema->ListBox2);
+            FormLaadThema->Button1Click();
+        },
+        Qt::SingleShotConnection);
+    FormPrefs->BitBtn2Click();
+    QCOMPARE(shownInstalled, (QStringList{"Black", "Ocean"}));
+    QCOMPARE(shownOffered, (QStringList{"Sky", "Emerald"}));
+    QStringList combo;
+    for (int i = 0; i < FormPrefs->Combo_Themes->count(); ++i)
+        combo << FormPrefs->Combo_Themes->itemText(i);
+    QCOMPARE(combo, (QStringList{"Black", "Ocean"}));
 }
 
 QTEST_MAIN(TestThemeManager)

@@ -9,6 +9,7 @@
 #include "app/forms.h"
 #include "config/formprefs.h"
 #include "support/appfixture.h"
+#include "support/faultinjection.h"
 #include "support/testserver.h"
 #include "update/download.h"
 #include "update/handover.h"
@@ -16,7 +17,8 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <unistd.h>
+#include <optional>
+
 
 namespace {
 const QString kNewVersion = QStringLiteral(VT_STANDIN_NEW_VERSION);
@@ -75,6 +77,7 @@ private slots:
     void completeAtStart();
     void script_data();
     void script();
+    void notReplaceable_data();
     void notReplaceable();
 
     // From the "Update" page; the last one closes the program.
@@ -192,18 +195,33 @@ void TestHandOver::script()
              (QStringList{"report.txt", "vellumtrove"}));
 }
 
+void TestHandOver::notReplaceable_data()
+{
+    QTest::addColumn<QString>("readOnly");   // what is made unwritable, and named as the reason
+    QTest::newRow("both writable") << "";
+    QTest::newRow("folder not writable") << "folder";
+    QTest::newRow("folder writable, program file not") << "program";
+}
+
 void TestHandOver::notReplaceable()
 {
-    QVERIFY(!HandOver::whyNotReplaceable(QStringLiteral("/nonexistent-folder/vellumtrove")).isEmpty());
-    QCOMPARE(HandOver::whyNotReplaceable(m_program), QString());
-    if (::geteuid() == 0)
-        QSKIP("permissions do not bind the superuser");
-    QTemporaryDir ro;
-    const QString prog = ro.filePath(QStringLiteral("vellumtrove"));
+    QFETCH(QString, readOnly);
+    // As root as well: a read-only mount stops root where permissions do not.
+    QTemporaryDir dir;
+    const QString prog = dir.filePath(QStringLiteral("vellumtrove"));
     QVERIFY(copyProgram(QStringLiteral(VT_STANDIN_OLD), prog));
-    QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::ExeOwner);
-    QVERIFY(!HandOver::whyNotReplaceable(prog).isEmpty());
-    QFile::setPermissions(ro.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    std::optional<Faults::ReadOnly> fault;
+    if (!readOnly.isEmpty()) {
+        fault.emplace(readOnly == QLatin1String("folder") ? dir.path() : prog);
+        QVERIFY(fault->isValid());
+    }
+    const QString why = readOnly.isEmpty()                      ? QString()
+                        : readOnly == QLatin1String("folder") ? QStringLiteral("the folder %1 cannot be written").arg(dir.path())
+                                                              : QStringLiteral("%1 cannot be written").arg(prog);
+    QCOMPARE(HandOver::whyNotReplaceable(prog), why);
+    fault.reset();
+    QCOMPARE(HandOver::whyNotReplaceable(prog), QString());
+    QVERIFY(!HandOver::whyNotReplaceable(QStringLiteral("/nonexistent-folder/vellumtrove")).isEmpty());
 }
 
 void TestHandOver::pageRefusesWhatCannotRun()

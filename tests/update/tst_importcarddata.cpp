@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class TestImportCardData : public QObject {
@@ -38,31 +39,52 @@ const QByteArray kAlpha =
     "\"mythic\", \"power\": \"3\", \"toughness\": \"1\", \"identifiers\": {\"multiverseId\": \"900003\"}}"
     "]}}}";
 
+const QByteArray kMirage =
+    "{\"meta\": {\"version\": \"5.2.2\"}, \"data\": {\"MIR\": {\"code\": \"MIR\", \"name\": \"Mirage\", "
+    "\"cards\": [{\"name\": \"Sample Prophet\", \"manaCost\": \"{U}\", \"type\": \"Creature \\u2014 Human\", "
+    "\"rarity\": \"rare\", \"power\": \"1\", \"toughness\": \"1\", \"identifiers\": {\"multiverseId\": "
+    "\"900010\"}}]}}}";
+
+const QByteArray kOldMirage = "<cards>\n" + TestDataRoot::cardBlock({"44", "Old Card", "{G}", "Instant", "", "", "Mirage",
+                                                                    "Common", "Old text.", "", "1.25"}) +
+                              "</cards>\n";
+
 } // namespace
 
 void TestImportCardData::importFromPreferences_data()
 {
     QTest::addColumn<QByteArray>("json");     // empty: the file choice is cancelled
-    QTest::addColumn<QString>("title");       // of the message shown, empty for none
+    QTest::addColumn<bool>("yes");            // the answer to the question, when one is asked
+    QTest::addColumn<QStringList>("asked");   // what the question must say; empty: no question
+    QTest::addColumn<QString>("title");       // of the message shown after, empty for none
     QTest::addColumn<QStringList>("catalogue");
-    QTest::newRow("imported and read again")
-        << kAlpha << "Card data imported"
+    const QString values = QStringLiteral("no \"Value\" until prices are imported");
+    QTest::newRow("new set, YES: imported and read again")
+        << kAlpha << true << QStringList{"These set files will be added (1): Limited Edition Alpha.", values}
+        << "Card data imported"
         << QStringList{"900002 Heat {1}{R} Red", "900002 Frost {1}{U} Blue", "900003 Sample Zealot {2}{WP} White",
                        "44 Old Card {G} Green"};
-    QTest::newRow("truncated file") << kAlpha.left(kAlpha.size() / 2) << "Card data not imported"
+    QTest::newRow("set replaced, YES")
+        << kMirage << true << QStringList{"These set files will be replaced (1): Mirage.", values}
+        << "Card data imported" << QStringList{"900010 Sample Prophet {U} Blue"};
+    QTest::newRow("set replaced, NO: nothing written")
+        << kMirage << false << QStringList{"These set files will be replaced (1): Mirage.", values} << ""
+        << QStringList{"44 Old Card {G} Green"};
+    QTest::newRow("truncated file") << kAlpha.left(kAlpha.size() / 2) << true << QStringList() << "Card data not imported"
                                     << QStringList{"44 Old Card {G} Green"};
-    QTest::newRow("choice cancelled") << QByteArray() << "" << QStringList{"44 Old Card {G} Green"};
+    QTest::newRow("choice cancelled") << QByteArray() << true << QStringList() << "" << QStringList{"44 Old Card {G} Green"};
 }
 
 void TestImportCardData::importFromPreferences()
 {
     QFETCH(QByteArray, json);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, asked);
     QFETCH(QString, title);
     QFETCH(QStringList, catalogue);
     TestDataRoot root;
     root.addManaPictures();
-    root.addSet(QStringLiteral("Mirage"),
-                {{"44", "Old Card", "{G}", "Instant", "", "", "Mirage", "Common", "Old text.", "", ""}});
+    root.write(QStringLiteral("MagicDB/Mirage.xml"), kOldMirage);
     AppFixture app(root);
     FormPrefs->Button1Click();   // every set listed
     FormPrefs->Button5Click();
@@ -78,9 +100,25 @@ void TestImportCardData::importFromPreferences()
         f.write(json);
     }
     Messages::setNextFileName(json.isEmpty() ? QString() : path);
-    TFormWarning::shownMessages().clear();
+    // The question is a real modal window; the user reads it and answers.
+    TFormWarning::setAutoAnswer(false);
+    TFormWarning::setNextAnswers({});
+    QList<QPair<QString, QString>> shown;
+    bool splashOverQuestion = false;
+    QTimer user;
+    user.setInterval(0);
+    connect(&user, &QTimer::timeout, this, [&] {
+        if (!FormWarning->isVisible())
+            return;
+        shown << qMakePair(FormWarning->LabelInfo->text(), FormWarning->LabelWarning->text());
+        splashOverQuestion = splashOverQuestion || FormSplash->isVisible();
+        QPushButton *answer = FormWarning->ButtonYes->isVisible() && yes ? FormWarning->ButtonYes : FormWarning->ButtonNo;
+        answer->click();
+    });
+    user.start();
     QVERIFY(FormPrefs->ButtonImportCards->isEnabled());
     FormPrefs->ButtonImportCards->click();
+    user.stop();
 
     QStringList got;
     for (const TKaart &k : Cards().Kaarten)
@@ -89,16 +127,31 @@ void TestImportCardData::importFromPreferences()
     QCOMPARE(FormDB->LabelCardsInDB->text(), QString::number(catalogue.size()));
     QCOMPARE(FormDB->StringGrid1->RowCount(), catalogue.size() + 1);
     QVERIFY(!FormSplash->isVisible());
+    QVERIFY(!splashOverQuestion);
+    QVERIFY(FormPrefs->ButtonImportCards->isEnabled() && FormPrefs->BitBtn1->isEnabled());
     QCOMPARE(QFile::exists(root.file(QStringLiteral("MagicDB/Limited_Edition_Alpha.xml"))), catalogue.size() > 1);
+    if (!catalogue.contains(QStringLiteral("900010 Sample Prophet {U} Blue"))) {
+        QFile mirage(root.file(QStringLiteral("MagicDB/Mirage.xml")));
+        QVERIFY(mirage.open(QIODevice::ReadOnly));
+        QCOMPARE(mirage.readAll(), kOldMirage);
+    }
+
+    if (!asked.isEmpty()) {
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().first, QStringLiteral("Import the card data of AllPrintings.json?"));
+        for (const QString &part : asked)
+            QVERIFY2(shown.first().second.contains(part), qPrintable(shown.first().second));
+        shown.removeFirst();
+    }
     if (title.isEmpty()) {
-        QVERIFY(TFormWarning::shownMessages().isEmpty());
+        QVERIFY(shown.isEmpty());
         return;
     }
-    QCOMPARE(TFormWarning::shownMessages().size(), 1);
-    QCOMPARE(TFormWarning::shownMessages().first().title, title);
-    const QString text = TFormWarning::shownMessages().first().text;
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first, title);
+    const QString text = shown.first().second;
     if (catalogue.size() > 1) {
-        QCOMPARE(text, QStringLiteral("Imported 3 cards into 1 set file.\r101 of the program's sets without cards in the data, left as they were."));
+        QCOMPARE(text, QStringLiteral("Imported 3 cards into 1 set file.\n101 of the program's sets without cards in the data, left as they were."));
         const QStringList sets = [] {
             QStringList l;
             for (int i = 0; i < FormDB->CB_SetSearch->count(); ++i)
@@ -107,7 +160,7 @@ void TestImportCardData::importFromPreferences()
         }();
         QCOMPARE(sets, QStringList({QStringLiteral("Selected"), QStringLiteral("All"),
                                     QStringLiteral("Limited Edition Alpha"), QStringLiteral("Mirage")}));
-    } else {
+    } else if (title == QLatin1String("Card data not imported")) {
         QVERIFY2(text.contains(QStringLiteral("at byte")), qPrintable(text));
     }
 }

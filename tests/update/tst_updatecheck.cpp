@@ -2,6 +2,10 @@
 // local set files compared, and set files replaced only by real set files.
 
 #include "app/appstate.h"
+#include "app/form1.h"
+#include "carddb/card.h"
+#include "carddb/formdb.h"
+#include "carddb/setlist.h"
 #include "app/safewrite.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
@@ -15,6 +19,7 @@
 #include "update/updatecheck.h"
 
 #include <QProgressBar>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -78,6 +83,9 @@ private slots:
     void untrustedServerIsShownNotInstalled();
     void plantedLinksChangeNothing();
     void cancelEndsTheInstall();
+    void installShowsTheNewCards();
+    void noSecondRunWhileOneRuns_data();
+    void noSecondRunWhileOneRuns();
 
 private:
     void serve(const QByteArray &version, const QByteArray &setList);
@@ -577,6 +585,107 @@ void TestUpdateCheck::cancelEndsTheInstall()
     QVERIFY2(Messages::recorded().join(QLatin1Char('|')).contains(QLatin1String("cancelled")),
              qPrintable(Messages::recorded().join(QLatin1Char('|'))));
     QVERIFY(FormPrefs->BitBtn1->isEnabled());
+}
+
+void TestUpdateCheck::installShowsTheNewCards()
+{
+    // A changed set with a card more, and a new set: once installed, the
+    // database window lists them without a restart.
+    const QByteArray oldMirage = setFile("44", "Sample Oak", "Mirage");
+    m_root->write(QStringLiteral("MagicDB/Mirage.xml"), oldMirage);
+    for (int i = 0; i < SetList::count(); ++i)
+        FormPrefs->setCheckBox(i)->setChecked(true);
+    FormPrefs->CB_LoadImageFromNet->setChecked(false);   // the card shown needs no picture from outside
+    Form1->ReloadCatalogue();
+    QCOMPARE(FormDB->LabelCardsInDB->text(), QStringLiteral("1"));
+
+    const QByteArray mirage = "<cards>\n" +
+        TestDataRoot::cardBlock({"44", "Sample Oak", "{G}", "Creature - Treefolk", "0", "4", "Mirage", "C", "", "", ""}) +
+        TestDataRoot::cardBlock({"45", "Fresh Sprout", "{G}", "Creature - Plant", "1", "1", "Mirage", "C", "", "", ""}) +
+        "</cards>\n";
+    const QByteArray alliances = setFile("46", "Fresh Owl", "Alliances");
+    serve(ProgramVersion.toUtf8(), "Mirage.xml;" + QByteArray::number(mirage.size()) + "\nAlliances.xml;" +
+                                       QByteArray::number(alliances.size()) + "\n\n");
+    m_server->set(kBase + QStringLiteral("MagicDB/Mirage.xml"), 200, mirage);
+    m_server->set(kBase + QStringLiteral("MagicDB/Alliances.xml"), 200, alliances);
+    FormPrefs->BitBtn1Click();
+    QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Install UPDATES"));
+    FormPrefs->BitBtn1Click();
+    QVERIFY2(Messages::recorded().isEmpty(), qPrintable(Messages::recorded().join(QLatin1Char('|'))));
+
+    QCOMPARE(FormDB->LabelCardsInDB->text(), QStringLiteral("3"));
+    FormDB->EditSearch->setText(QStringLiteral("fresh"));
+    QTest::keyClick(FormDB->EditSearch, Qt::Key_Return);
+    QStringList found;
+    for (int r = 1; r < FormDB->StringGrid1->RowCount(); ++r)
+        for (int c = 0; c < FormDB->StringGrid1->ColCount(); ++c)
+            if (FormDB->StringGrid1->cell(c, r).startsWith(QLatin1String("Fresh")))
+                found << FormDB->StringGrid1->cell(c, r);
+    found.sort();
+    QCOMPARE(found, (QStringList{"Fresh Owl", "Fresh Sprout"}));
+    // The new set is in the set search list.
+    QStringList sets;
+    for (int i = 0; i < FormDB->CB_SetSearch->count(); ++i)
+        sets << FormDB->CB_SetSearch->itemText(i);
+    QCOMPARE(sets, (QStringList{"Selected", "All", "Alliances", "Mirage"}));
+}
+
+// Downloads let window events run: a click on the page's button, or the
+// window shown again, while a check or an install runs must not start a
+// second run inside the first one.
+void TestUpdateCheck::noSecondRunWhileOneRuns_data()
+{
+    QTest::addColumn<bool>("install");
+    QTest::addColumn<bool>("showAgain");
+    QTest::newRow("clicks during a check") << false << false;
+    QTest::newRow("clicks during an install and its closing check") << true << false;
+    QTest::newRow("window shown again during a check") << false << true;
+}
+
+void TestUpdateCheck::noSecondRunWhileOneRuns()
+{
+    QFETCH(bool, install);
+    QFETCH(bool, showAgain);
+    const QByteArray a = setFile("101", "Alpha Elf", "Set A");
+    serve(ProgramVersion.toUtf8(), "Set_A.xml;" + QByteArray::number(a.size()) + "\n\n");
+    m_server->set(kBase + QStringLiteral("MagicDB/Set_A.xml"), 200, a);
+    FormPrefs->show();
+    FormPrefs->PageControl1->setCurrentWidget(FormPrefs->TabSheet5);
+    if (install) {
+        FormPrefs->BitBtn1Click();
+        QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Install UPDATES"));
+    }
+    const int versionsBefore = m_server->requestCount(kBase + QStringLiteral("versies.dat"));
+    const int setsBefore = m_server->requestCount(kBase + QStringLiteral("MagicDB/Set_A.xml"));
+
+    // Whenever the running download lets events through, the user clicks
+    // the button again (after showing the window again).
+    int chances = 0;
+    bool buttonsOffered = false;
+    QTimer user;
+    user.setInterval(0);
+    connect(&user, &QTimer::timeout, this, [&] {
+        ++chances;
+        if (showAgain) {
+            FormPrefs->hide();
+            FormPrefs->show();
+        }
+        buttonsOffered = buttonsOffered || FormPrefs->BitBtn1->isEnabled() || FormPrefs->ButtonImportCards->isEnabled();
+        QTest::mouseClick(FormPrefs->BitBtn1, Qt::LeftButton);
+    });
+    user.start();
+    QTest::mouseClick(FormPrefs->BitBtn1, Qt::LeftButton);
+    user.stop();
+    FormPrefs->hide();
+
+    QVERIFY(chances > 0);
+    QVERIFY(!buttonsOffered);
+    QCOMPARE(m_server->requestCount(kBase + QStringLiteral("versies.dat")) - versionsBefore, 1);
+    QCOMPARE(m_server->requestCount(kBase + QStringLiteral("MagicDB/Set_A.xml")) - setsBefore, install ? 1 : 0);
+    QCOMPARE(FormPrefs->BitBtn1->text(), install ? QStringLiteral("Check for Updates") : QStringLiteral("Install UPDATES"));
+    QVERIFY(FormPrefs->BitBtn1->isEnabled());
+    QVERIFY(FormPrefs->ButtonImportCards->isEnabled());
+    QVERIFY(Messages::recorded().isEmpty());
 }
 
 QTEST_MAIN(TestUpdateCheck)
