@@ -298,7 +298,7 @@ void TestStartup::iconsNotFetchedToldOnce_data()
     QTest::addColumn<bool>("serverRuns");
     QTest::addColumn<int>("requests");
     QTest::newRow("no server: asked once") << false << 1;
-    QTest::newRow("server without the pictures: its signed manifest read, no picture asked for") << true << 2;
+    QTest::newRow("server without the pictures: none asked for without its manifest") << true << 1;
 }
 
 void TestStartup::iconsNotFetchedToldOnce()
