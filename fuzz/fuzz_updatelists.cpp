@@ -40,10 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (entries.size() != expected.size() || refused != expectedRefused)
         abort();
     bool wellFormed = true;
-    // Qt's number conversion stops at a NUL character, so isWellFormed reads
-    // "12\0x" as 12. Until the size check refuses such texts, the verdict is
-    // compared only for lists without one.
-    bool nul = false;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const UpdateCheck::SetEntry &e = entries[i];
         if (e.name != expected[i].name || e.sizeText != expected[i].sizeText || !e.status.isEmpty())
@@ -52,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             || e.name == QLatin1String(".") || e.name.isEmpty())
             abort();
         wellFormed = wellFormed && Reference::wholeSize(e.sizeText);
-        nul = nul || e.sizeText.contains(QChar(0));
     }
-    if (!nul && UpdateCheck::isWellFormed(entries) != wellFormed)
+    if (UpdateCheck::isWellFormed(entries) != wellFormed)
         abort();
     return 0;
 }

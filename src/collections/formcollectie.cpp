@@ -325,9 +325,8 @@ void TFormCollectie::showCounters()
     layoutContents();
 }
 
-void TFormCollectie::buildView(View v, const QString &text)
+void TFormCollectie::fillRows(const std::vector<int> &rows)
 {
-    const std::vector<int> rows = CollectionStore::viewEntries(v, text);
     const CardTable &t = Cards().VerzamelKaart;
     StringGrid1->beginUpdate();
     StringGrid1->setRowCount(int(rows.size()) + 1);
@@ -335,6 +334,12 @@ void TFormCollectie::buildView(View v, const QString &text)
     for (int i : rows)
         writeRow(++r, t.at(i));
     StringGrid1->endUpdate();
+}
+
+void TFormCollectie::buildView(View v, const QString &text)
+{
+    const std::vector<int> rows = CollectionStore::viewEntries(v, text);
+    fillRows(rows);
     m_view = v;
     GeladenText = text;
     m_search.reset();
@@ -551,13 +556,7 @@ void TFormCollectie::EditSearchReturn()
         LabelSearchResult->setText(QStringLiteral("No card of the collection contains this text."));
         return;
     }
-    const CardTable &t = Cards().VerzamelKaart;
-    StringGrid1->beginUpdate();
-    StringGrid1->setRowCount(int(rows.size()) + 1);
-    int r = 0;
-    for (int i : rows)
-        writeRow(++r, t.at(i));
-    StringGrid1->endUpdate();
+    fillRows(rows);
     // No node's view is shown now: a click on any node lists its view again.
     m_view = View::None;
     GeladenText.clear();

@@ -101,6 +101,8 @@ public:
     int rowOfId(const QString &id) const;
     // The cost of the card in grid row `row`.
     QString costOfRow(int row) const;
+    // The grid lists these rows of the loaded collection, in this order.
+    void fillRows(const std::vector<int> &rows);
     // Lists the entries of a view (after the counters are right).
     void buildView(CollectionStore::View v, const QString &text);
     // The loaded collection's "Sets" node with one child per set.

@@ -78,12 +78,28 @@ QList<SetEntry> parseSetList(const QByteArray &data, QStringList *refused)
     return entries;
 }
 
+// The listed size of a set file: a whole number of bytes, and nothing else
+// in the text (Qt's own conversion stops at a NUL character and would read
+// "12\0x" as 12).
+static bool listedSize(const QString &text, qint64 *size)
+{
+    const QString t = text.trimmed();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        const bool sign = i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-'));
+        if (!sign && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            return false;
+    }
+    bool ok = false;
+    *size = t.toLongLong(&ok);
+    return ok;
+}
+
 bool isWellFormed(const QList<SetEntry> &entries)
 {
     for (const SetEntry &e : entries) {
-        bool ok = false;
-        const qint64 size = e.sizeText.trimmed().toLongLong(&ok);
-        if (!ok || size < 0)
+        qint64 size = -1;
+        if (!listedSize(e.sizeText, &size) || size < 0)
             return false;
     }
     return true;
@@ -97,9 +113,8 @@ bool isSetList(const QByteArray &data)
         if (line.isEmpty() && i + 1 == lines.size())
             continue;   // the closing line that is never listed
         const qsizetype semi = line.indexOf(QLatin1Char(';'));
-        bool ok = false;
-        const qint64 size = semi <= 0 ? -1 : line.mid(semi + 1).trimmed().toLongLong(&ok);
-        if (!ok || size < 0)
+        qint64 size = -1;
+        if (semi <= 0 || !listedSize(line.mid(semi + 1), &size) || size < 0)
             return false;
     }
     return true;
@@ -121,9 +136,8 @@ Counts compare(QList<SetEntry> &entries, const QString &magicDbDir)
     for (SetEntry &e : entries) {
         const QFileInfo local(magicDbDir + QLatin1Char('/') + e.name);
         if (local.exists()) {
-            bool ok = false;
-            const qint64 listed = e.sizeText.trimmed().toLongLong(&ok);
-            if (ok && local.size() == listed) {
+            qint64 listed = -1;
+            if (listedSize(e.sizeText, &listed) && local.size() == listed) {
                 e.status = QStringLiteral("SAME");
             } else {
                 e.status = QStringLiteral("CHANGED");

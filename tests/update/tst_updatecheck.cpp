@@ -306,6 +306,7 @@ void TestUpdateCheck::checkFailures_data()
     QTest::newRow("500 for the list") << "500" << QStringList{kWentWrong + "", "magicdb.dat"};
     QTest::newRow("error page sent with 200 as the list") << "html" << QStringList{kWentWrong, "not a set list"};
     QTest::newRow("one line of HTML as the list") << "html line" << QStringList{kWentWrong, "not a set list"};
+    QTest::newRow("a size with a NUL inside") << "nul size" << QStringList{kWentWrong, "not a set list"};
     QTest::newRow("error page sent with 200 as both") << "html both"
                                                       << QStringList{kFailed + "versies.dat", "not a version file",
                                                                      kWentWrong};
@@ -336,6 +337,8 @@ void TestUpdateCheck::checkFailures()
         m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, html);
     else if (failure == QLatin1String("html line"))
         m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, "<html><body>Maintenance</body></html>");
+    else if (failure == QLatin1String("nul size"))
+        m_server->set(kBase + QStringLiteral("magicdb.dat"), 200, QByteArray("A.xml;12\0x\n\n", 12));
     else if (failure == QLatin1String("no scheme"))
         Urls::setUpdateBase(QStringLiteral("127.0.0.1:%1").arg(m_server->port()));
     else {
