@@ -146,6 +146,19 @@ NameMatcher::NameMatcher(const CardTable &catalogue, NumberOf numberOf)
     }
 }
 
+std::shared_ptr<const NameMatcher> NameMatcher::of(const CardTable &catalogue)
+{
+    static std::shared_ptr<const NameMatcher> cached;
+    static const CardTable *table = nullptr;
+    static quint64 version = 0;
+    if (!cached || table != &catalogue || version != catalogue.version()) {
+        cached = std::make_shared<const NameMatcher>(catalogue);
+        table = &catalogue;
+        version = catalogue.version();
+    }
+    return cached;
+}
+
 QString NameMatcher::editionOf(const QString &set) const
 {
     const QString s = set.trimmed();

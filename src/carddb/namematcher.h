@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class NameMatcher {
 public:
@@ -39,6 +40,11 @@ public:
     using NumberOf = std::function<QString(int entry)>;
 
     explicit NameMatcher(const CardTable &catalogue, NumberOf numberOf = {});
+
+    // The matcher of `catalogue`, made on the first call and kept while the
+    // table is the same one and unchanged (CardTable::version()), so that
+    // imports and the deck window's "Missing from collection" share one index.
+    static std::shared_ptr<const NameMatcher> of(const CardTable &catalogue);
 
     // The card for `name`, printed in `set` (a code or a set name; may be
     // empty) with collector number `number` (may be empty).

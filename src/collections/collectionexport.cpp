@@ -325,7 +325,8 @@ ImportResult importCsv(const QByteArray &bytesIn, const CardTable &catalogue)
         return r;
     }
 
-    const NameMatcher matcher(catalogue);
+    const auto shared = NameMatcher::of(catalogue);
+    const NameMatcher &matcher = *shared;
 
     QHash<QString, int> entryOfId;   // id to entry index in r.entries
     for (size_t rec = 1; rec < records.size(); ++rec) {

@@ -18,7 +18,8 @@ Report compare(const Deck &deck, const CardTable &collection, const CardTable &c
         heldByName[k.Name] += qMax<qint32>(0, k.Count);
         heldById[k.Id] += qMax<qint32>(0, k.Count);
     }
-    const NameMatcher matcher(catalogue);
+    const auto shared = NameMatcher::of(catalogue);
+    const NameMatcher &matcher = *shared;
     Report r;
     QHash<QString, size_t> rowOf;   // "#" + Id for known cards, "=" + name for the others
     for (Deck::Part p : {Deck::Main, Deck::Sideboard})

@@ -547,7 +547,8 @@ ImportResult importText(const QString &startDir, const QByteArray &bytes, const 
     if (p.kind == Parsed::OwnFile) {
         lines = p.lines;
     } else {
-        const NameMatcher matcher(catalogue);
+        const auto shared = NameMatcher::of(catalogue);
+        const NameMatcher &matcher = *shared;
         r.commanders = p.commanders;
         for (Line l : p.lines) {
             const NameMatcher::Match m = matcher.find(l.name, l.set, l.number);

@@ -48,6 +48,7 @@ private slots:
     void find();
     void firstOfTwoLooseNamesWins();
     void collectorNumberPicksPrinting();
+    void sharedMatcherFollowsTheTable();
 };
 
 void TestNameMatcher::find_data()
@@ -150,6 +151,20 @@ void TestNameMatcher::collectorNumberPicksPrinting()
     QCOMPARE(matcher.find(QStringLiteral("Forest"), QStringLiteral("LEA"), QStringLiteral("999")).entry, 1);
     // Without a source of numbers, a number changes nothing.
     QCOMPARE(NameMatcher(t).find(QStringLiteral("Forest"), QStringLiteral("LEA"), QStringLiteral("295")).entry, 1);
+}
+
+void TestNameMatcher::sharedMatcherFollowsTheTable()
+{
+    CardTable t = catalogue();
+    const auto first = NameMatcher::of(t);
+    QCOMPARE(NameMatcher::of(t), first);   // unchanged: the same index
+    QVERIFY(!first->find(QStringLiteral("Ornithopter")).found());
+    t.append(card("12", QStringLiteral("Ornithopter"), "Antiquities"));
+    const auto second = NameMatcher::of(t);
+    QVERIFY(second != first);
+    QCOMPARE(t.at(second->find(QStringLiteral("ornithopter")).entry).Id, QStringLiteral("12"));
+    const CardTable other = catalogue();
+    QVERIFY(!NameMatcher::of(other)->find(QStringLiteral("Ornithopter")).found());
 }
 
 QTEST_GUILESS_MAIN(TestNameMatcher)
