@@ -126,6 +126,8 @@ int importCsv(const QString &root, const QString &csv, const QString &nameArg, Q
     out << summary << "\n";
     for (const QString &row : o.unmatched)
         err << "unmatched " << row << "\n";
+    for (const QString &row : o.loose)
+        err << "matched " << row << "\n";
     return 0;
 }
 

@@ -19,17 +19,20 @@ int deckUsage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli deck show DATA_ROOT DECK\n"
            "       vellumtrove-cli deck import DATA_ROOT FILE\n"
-           "       vellumtrove-cli deck export DATA_ROOT DECK_NAME OUT [--mws]\n"
+           "       vellumtrove-cli deck export DATA_ROOT DECK_NAME OUT [--mws|--list]\n"
            "       vellumtrove-cli deck add DATA_ROOT DECK_NAME CARD_NAME [--sideboard]\n"
            "       vellumtrove-cli deck missing DATA_ROOT DECK COLLECTION\n"
            "       vellumtrove-cli deck check DATA_ROOT DECK_FILE [--formats=constructed,eternal,online]\n"
            "  show    one tab-separated line per row, main deck first: part (main or sideboard),\n"
            "          count, name, colour, type; then \"total main\" and \"total sideboard\"\n"
-           "  import  adds a deck file, Magic Workstation text or plain decklist to My Decks;\n"
-           "          prints the deck's name, then the card names not in the catalogue\n"
+           "  import  adds a deck file, Magic Workstation text, plain decklist, deck site or\n"
+           "          online client list (text, .dek or .csv) to My Decks; prints the deck's\n"
+           "          name, then the card names not in the catalogue; standard error names\n"
+           "          the commanders and every name matched loosely or by its set\n"
            "  export  writes the deck DECK_NAME (My Decks, then boxed, then pre-constructed)\n"
            "          to OUT (\".dec\" is appended when missing): a copy of its file, or\n"
-           "          Magic Workstation text with --mws\n"
+           "          Magic Workstation text with --mws; with --list the deck sites' list\n"
+           "          \"4 Name (SET)\" (\".txt\" appended when OUT has no ending)\n"
            "  add     one more copy of the catalogue card CARD_NAME in the main deck (or the\n"
            "          sideboard) of DECK_NAME in My Decks; prints the card's count now\n"
            "  missing the deck against a collection (a file or a collection's name): per card\n"
@@ -151,11 +154,15 @@ int importFile(const QString &root, const QString &file, QTextStream &out, QText
     out << r.name << '\n';
     for (const QString &n : r.unknown)
         out << n << '\n';
+    for (const QString &c : r.commanders)
+        err << "commander " << c << " (in the main deck)\n";
+    for (const QString &m : r.loose)
+        err << "matched " << m << '\n';
     return 0;
 }
 
-int exportDeck(const QString &root, const QString &name, const QString &target, bool mws, QTextStream &out,
-               QTextStream &err)
+int exportDeck(const QString &root, const QString &name, const QString &target, DeckText::Format format,
+               QTextStream &out, QTextStream &err)
 {
     CardTable table;
     if (!readCatalogue(root, table, err))
@@ -170,9 +177,9 @@ int exportDeck(const QString &root, const QString &name, const QString &target, 
             continue;
         Deck d;
         d.read(path, g, table);
-        const QString to = DeckText::exportTarget(target);
+        const QString to = DeckText::exportTarget(target, format);
         QString error;
-        if (!DeckText::exportDeck(root, d, name, to, mws, &error)) {
+        if (!DeckText::exportDeck(root, d, name, to, format, table, &error)) {
             err << "vellumtrove-cli: " << error << "\n";
             return 1;
         }
@@ -245,7 +252,7 @@ int missing(const QString &root, const QString &deck, const QString &collection,
     CardTable held;
     for (const TKaart &k : c.entries)
         held.append(k);
-    const DeckMissing::Report r = DeckMissing::compare(d, held);
+    const DeckMissing::Report r = DeckMissing::compare(d, held, table);
     for (const DeckMissing::Row &row : r.rows)
         out << row.name << '\t' << row.needed << '\t' << row.held << '\t' << row.missing << '\n';
     out << "total missing\t" << r.totalMissing << '\n';
@@ -262,8 +269,14 @@ int deckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return show(args[1], args[2], out, err);
     if (sub == QLatin1String("import") && args.size() == 3)
         return importFile(args[1], args[2], out, err);
-    if (sub == QLatin1String("export") && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("--mws"))))
-        return exportDeck(args[1], args[2], args[3], args.size() == 5, out, err);
+    if (sub == QLatin1String("export")
+        && (args.size() == 4
+            || (args.size() == 5 && (args[4] == QLatin1String("--mws") || args[4] == QLatin1String("--list")))))
+        return exportDeck(args[1], args[2], args[3],
+                          args.size() == 4                     ? DeckText::Format::DeckFile
+                          : args[4] == QLatin1String("--mws") ? DeckText::Format::Workstation
+                                                               : DeckText::Format::Client,
+                          out, err);
     if (sub == QLatin1String("add")
         && (args.size() == 4 || (args.size() == 5 && args[4] == QLatin1String("--sideboard"))))
         return addCard(args[1], args[2], args[3], args.size() == 5, out, err);

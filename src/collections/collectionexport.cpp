@@ -3,6 +3,7 @@
 #include "app/safewrite.h"
 
 #include "carddb/cardcount.h"
+#include "carddb/namematcher.h"
 #include "carddb/textcheck.h"
 #include "collections/collectionfile.h"
 
@@ -269,6 +270,8 @@ QString normalized(const QString &title)
     return out;
 }
 
+} // namespace
+
 int columnOf(const QStringList &titles, std::initializer_list<const char *> names)
 {
     for (const char *name : names)
@@ -278,12 +281,30 @@ int columnOf(const QStringList &titles, std::initializer_list<const char *> name
     return -1;
 }
 
-} // namespace
-
-ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
+ImportResult importCsv(const QByteArray &bytesIn, const CardTable &catalogue)
 {
     ImportResult r;
-    const std::vector<QStringList> records = parseCsv(bytes, guessSeparator(bytes));
+    // Some programs (Dragon Shield, spreadsheets) name the separator in a
+    // first line of its own, "sep=," or "sep=;".
+    QByteArray bytes = bytesIn;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    int skippedLines = 0;
+    QChar separator;
+    {
+        const qsizetype eol = bytes.indexOf('\n');
+        QByteArray first = bytes.left(eol < 0 ? bytes.size() : eol).trimmed();
+        if (first.startsWith('"') && first.endsWith('"') && first.size() >= 2)
+            first = first.mid(1, first.size() - 2);
+        if (first.size() == 5 && first.toLower().startsWith("sep=") && (first[4] == ',' || first[4] == ';')) {
+            separator = QLatin1Char(first[4]);
+            bytes.remove(0, eol < 0 ? bytes.size() : eol + 1);
+            skippedLines = 1;
+        }
+    }
+    if (separator.isNull())
+        separator = guessSeparator(bytes);
+    const std::vector<QStringList> records = parseCsv(bytes, separator);
     if (records.empty()) {
         r.ok = false;
         r.error = QStringLiteral("The file holds no rows.");
@@ -292,7 +313,9 @@ ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
     const QStringList &titles = records.front();
     const int colCount = columnOf(titles, {"count", "quantity", "qty"});
     const int colName = columnOf(titles, {"name", "cardname"});
-    const int colSet = columnOf(titles, {"edition", "set", "setname"});
+    // A code where the file has one ("Set code"), else the set's name.
+    const int colSet = columnOf(titles, {"setcode", "edition", "set", "setname"});
+    const int colNumber = columnOf(titles, {"collectornumber", "cardnumber", "number"});
     const int colId = columnOf(titles, {"id", "multiverseid"});
     const int colValue = columnOf(titles, {"value", "price"});
     if (colName < 0 && colId < 0) {
@@ -302,17 +325,13 @@ ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
         return r;
     }
 
-    // Name and set to the first printing of that name in that set.
-    QHash<QString, int> byNameAndSet;
-    for (int i = catalogue.count(); i >= 1; --i) {
-        const TKaart &k = catalogue.at(i);
-        byNameAndSet.insert(k.Name + QChar(0x1f) + k.Edition, i);
-    }
+    const auto shared = NameMatcher::of(catalogue);
+    const NameMatcher &matcher = *shared;
 
     QHash<QString, int> entryOfId;   // id to entry index in r.entries
     for (size_t rec = 1; rec < records.size(); ++rec) {
         const QStringList &f = records[rec];
-        const int rowNumber = int(rec) + 1;
+        const int rowNumber = int(rec) + 1 + skippedLines;
         ++r.rows;
         const QString text = TextCheck::shown(f.join(QStringLiteral(", ")));
         auto field = [&](int col) {
@@ -353,11 +372,14 @@ ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
         const QString id = field(colId);
         const QString name = field(colName);
         const QString set = field(colSet);
+        const QString number = field(colNumber);
         int at = id.isEmpty() ? 0 : catalogue.firstWithId(id);
-        if (at == 0 && !name.isEmpty() && !set.isEmpty())
-            at = byNameAndSet.value(name + QChar(0x1f) + set, 0);
-        if (at == 0 && !name.isEmpty())
-            at = catalogue.lastWithName(name);
+        QString loose;
+        if (at == 0 && !name.isEmpty()) {
+            const NameMatcher::Match m = matcher.find(name, set, number);
+            at = m.entry;
+            loose = matcher.describe(name, set, number, m);
+        }
 
         TKaart k;
         if (at > 0) {
@@ -365,6 +387,8 @@ ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
             k.OracleText.clear();
             k.Artist.clear();
             ++r.matched;
+            if (!loose.isEmpty())
+                r.loose << QStringLiteral("row %1: %2").arg(rowNumber).arg(TextCheck::shown(loose));
         } else {
             // The name of a card kept for its id is written as its name line;
             // a "[" there would start a record of its own.
@@ -386,9 +410,11 @@ ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue)
         const auto existing = entryOfId.constFind(k.Id);
         if (existing != entryOfId.constEnd() && qint64(r.entries.at(*existing).Count) + count > CardCount::Max) {
             // Counted above as matched or kept; this row is refused instead.
-            if (at > 0)
+            if (at > 0) {
                 --r.matched;
-            else {
+                if (!loose.isEmpty())
+                    r.loose.removeLast();
+            } else {
                 --r.keptUnknown;
                 r.unmatched.removeLast();
             }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <vector>
 
 namespace CollectionExport {
@@ -35,6 +36,9 @@ bool writeXlsx(const QString &path, const CardTable &entries, QString *error);
 std::vector<QStringList> parseCsv(const QByteArray &bytes, QChar separator);
 // ';' when the first line has more semicolons than commas outside quotes.
 QChar guessSeparator(const QByteArray &bytes);
+// The first column whose title, lower case and without blanks or signs,
+// is one of `names` ("Set code" is "setcode"), tried in their order; -1.
+int columnOf(const QStringList &titles, std::initializer_list<const char *> names);
 
 struct ImportResult {
     bool ok = true;
@@ -44,13 +48,17 @@ struct ImportResult {
     int matched = 0;               // rows matched to a catalogue card
     int keptUnknown = 0;           // unmatched rows kept for their id
     QStringList unmatched;         // "row N: <text>" of every row not matched
+    QStringList loose;             // "row N: <as written> → <taken>" of every row matched loosely
 };
 
-// Reads a CSV of a collection: our own export or another program's, the
-// columns recognised by their titles (count / quantity / qty; name /
-// card name; edition / set / set name; id / multiverse id; value / price),
-// in any order and letter case. A card is found by id, else by name and set,
-// else by name (its last printing). Counts of the same card are added up.
+// Reads a CSV of a collection: our own export or another program's
+// (Moxfield, ManaBox, Deckbox, TCGplayer, Dragon Shield), the columns
+// recognised by their titles (count / quantity / qty; name / card name;
+// set code / edition / set / set name; collector number / card number /
+// number; id / multiverse id; value / price), in any order and letter case;
+// a first line "sep=," names the separator. A card is found by id, else by
+// the name matcher with name, set and number (its last printing when the set
+// does not pick one); every row it matched loosely is listed in `loose`. Counts of the same card are added up.
 // Rows that match no card are kept only when they carry an all-digit id;
 // every row not matched is listed in `unmatched`. Refused rows, listed there
 // too with their row numbers: a line break or another control character in

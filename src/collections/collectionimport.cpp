@@ -8,6 +8,19 @@
 
 namespace CollectionImport {
 
+namespace {
+
+void appendList(QString &m, const QStringList &rows, int listLimit)
+{
+    const int shown = listLimit > 0 ? std::min<int>(listLimit, int(rows.size())) : int(rows.size());
+    for (int i = 0; i < shown; ++i)
+        m += QLatin1Char('\r') + rows[i];
+    if (shown < rows.size())
+        m += QStringLiteral("\r... and %1 more.").arg(rows.size() - shown);
+}
+
+} // namespace
+
 Outcome importFile(const QString &startDir, const QString &csvPath, const QString &name, const CardTable &catalogue,
                    int listLimit)
 {
@@ -47,6 +60,7 @@ Outcome importFile(const QString &startDir, const QString &csvPath, const QStrin
     o.ok = true;
     o.cards = r.entries.count();
     o.unmatched = r.unmatched;
+    o.loose = r.loose;
     qint64 copies = 0;
     for (const TKaart &k : r.entries)
         copies += k.Count;
@@ -60,11 +74,11 @@ Outcome importFile(const QString &startDir, const QString &csvPath, const QStrin
         if (r.keptUnknown > 0)
             m += QStringLiteral(" (%1 of them kept for their id)").arg(r.keptUnknown);
         m += QLatin1Char(':');
-        const int shown = listLimit > 0 ? std::min<int>(listLimit, int(r.unmatched.size())) : int(r.unmatched.size());
-        for (int i = 0; i < shown; ++i)
-            m += QLatin1Char('\r') + r.unmatched[i];
-        if (shown < r.unmatched.size())
-            m += QStringLiteral("\r... and %1 more.").arg(r.unmatched.size() - shown);
+        appendList(m, r.unmatched, listLimit);
+    }
+    if (!r.loose.isEmpty()) {
+        m += QStringLiteral("\r%1 rows were matched loosely or by their set:").arg(r.loose.size());
+        appendList(m, r.loose, listLimit);
     }
     o.message = m;
     return o;

@@ -14,12 +14,14 @@ struct Outcome {
     QString message;          // what happened, for the user
     int cards = 0;            // distinct cards in the new collection
     QStringList unmatched;    // every row that matched no catalogue card
+    QStringList loose;        // every row matched loosely, and the card and printing taken
 };
 
 // Reads `csvPath` and writes it as the new collection `name` of `startDir`.
 // Refused, with nothing written, when the name cannot be a file name or is
 // taken, or the file cannot be read or holds no card column. The message
-// lists the rows that matched no card: all of them, or the first
+// lists the rows that matched no card, then the rows matched loosely
+// ("row 3: Juzam Djinn → Juzám Djinn"): of each, all of them, or the first
 // `listLimit` and how many more (0 lists all).
 Outcome importFile(const QString &startDir, const QString &csvPath, const QString &name, const CardTable &catalogue,
                    int listLimit = 40);

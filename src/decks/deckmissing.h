@@ -24,8 +24,17 @@ struct Report {
     int totalMissing = 0;
 };
 
-// Compares `deck` with the collection table (entries with Name and Count).
+// Compares `deck` with the collection table (entries with Name and Count),
+// by exact card name.
 Report compare(const Deck &deck, const CardTable &collection);
+
+// The same, with the catalogue: a deck row's name goes through the name
+// matcher, and the collection holds that card when it holds an entry with
+// its Id. The halves of a split or double-faced card share an Id, so a
+// "Fire // Ice" row is held by an entry added from the Fire or the Ice row,
+// and rows of both halves are one row. Rows the catalogue does not know are
+// compared by name.
+Report compare(const Deck &deck, const CardTable &collection, const CardTable &catalogue);
 
 // The missing cards as a plain decklist: "count name" lines, only the cards
 // with something missing. The import reads it back.

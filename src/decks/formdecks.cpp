@@ -1,5 +1,8 @@
 #include "decks/formdecks.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "analysis/formcheckdeck.h"
 #include "app/form1.h"
 #include "app/formmessages.h"
@@ -15,10 +18,12 @@
 #include "decks/formnewdeck.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QTimer>
 #include <QMenu>
@@ -228,6 +233,8 @@ void TFormDecks::makeMenus()
                               &TFormDecks::MenuItemRemoveDeckClick);
     PopupMenu1->addSeparator();
     MI_ImportDeck = item(PopupMenu1, "MI_ImportDeck", QStringLiteral("Import a deck"), &TFormDecks::MI_ImportDeckClick);
+    MI_ImportClipboard = item(PopupMenu1, "MI_ImportClipboard", QStringLiteral("Import from clipboard"),
+                              &TFormDecks::MI_ImportClipboardClick);
     MI_ExportDeck = item(PopupMenu1, "MI_ExportDeck", QStringLiteral("Export a deck"), &TFormDecks::MI_ExportDeckClick);
     PopupMenu1->addSeparator();
     MI_CheckDeck1 = item(PopupMenu1, "MI_CheckDeck1", QStringLiteral("Check Deck"), &TFormDecks::MI_CheckDeck1Click);
@@ -706,13 +713,21 @@ void TFormDecks::MenuItemRemoveDeckClick()
 
 void TFormDecks::MI_ImportDeckClick()
 {
-    AppState &a = App();
     const QString file = Messages::openFileName(
         QStringLiteral("Import a deck"), QString(),
-        QStringLiteral("Deck Files (*.dec);;Deck lists (*.dec *.txt *.mwDeck);;All files (*)"));
+        QStringLiteral("Deck lists (*.dec *.txt *.dek *.csv);;Deck Files (*.dec);;All files (*)"));
     if (file.isEmpty())
         return;
-    const DeckText::ImportResult r = DeckText::importDeck(a.StartDir, file, Cards().Kaarten);
+    showImport(DeckText::importDeck(App().StartDir, file, Cards().Kaarten));
+}
+
+void TFormDecks::MI_ImportClipboardClick()
+{
+    showImport(DeckText::importPasted(App().StartDir, QGuiApplication::clipboard()->text(), Cards().Kaarten));
+}
+
+void TFormDecks::showImport(const DeckText::ImportResult &r)
+{
     switch (r.status) {
     case DeckText::ImportResult::NameExists:
         Form1->ShowMeWarning(QStringLiteral("There already exists a DECK with the same name.\rYou will have to give "
@@ -726,16 +741,7 @@ void TFormDecks::MI_ImportDeckClick()
         return;
     }
     addUserDeckNode(r.name);
-    QString text = QStringLiteral("The deck \"%1\" was imported into My Decks: %2 cards in the main deck, %3 in "
-                                  "the sideboard.")
-                       .arg(r.name)
-                       .arg(r.mainCards)
-                       .arg(r.sideCards);
-    if (!r.unknown.isEmpty())
-        text += QStringLiteral("\r\rThese cards are not in the card database; they are kept in the deck as they "
-                               "are:\r")
-            + r.unknown.join(QLatin1Char('\r'));
-    Messages::information(kTitle, text);
+    Messages::information(kTitle, DeckText::importReport(r));
 }
 
 void TFormDecks::MI_ExportDeckClick()
@@ -852,7 +858,7 @@ void TFormDecks::MI_MissingClick()
     }
     if (!m_missing)
         m_missing = new TFormMissing(this);
-    m_missing->showReport(DeckMissing::compare(m_deck, Cards().VerzamelKaart), a.GekozenDeck, a.GeladenVerzameling);
+    m_missing->showReport(DeckMissing::compare(m_deck, Cards().VerzamelKaart, Cards().Kaarten), a.GekozenDeck, a.GeladenVerzameling);
     m_missing->exec();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/widgettoolwindow.h"
 #include "decks/deck.h"
+#include "decks/decktext.h"
 
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -41,6 +42,7 @@ public:
     void MI_CopyDeckClick();             // Duplicate Deck
     void MenuItemRemoveDeckClick();
     void MI_ImportDeckClick();
+    void MI_ImportClipboardClick();
     void MI_ExportDeckClick();
     void MI_CheckDeck1Click();
     void Image2Click();                  // deck report
@@ -107,6 +109,7 @@ public:
     QAction *MI_CopyDeck = nullptr;
     QAction *MenuItemRemoveDeck = nullptr;
     QAction *MI_ImportDeck = nullptr;
+    QAction *MI_ImportClipboard = nullptr;
     QAction *MI_ExportDeck = nullptr;
     QAction *MI_CheckDeck1 = nullptr;
     QAction *MI_Missing = nullptr;     // "Missing from collection"
@@ -133,6 +136,8 @@ private:
     void removeFromPart(Deck::Part part, bool all);
     void editCount(Deck::Part part);
     void reportProblem(const QString &title, const QString &text);
+    // The message after an import of a file or of the clipboard.
+    void showImport(const DeckText::ImportResult &r);
     StringGrid *gridOf(Deck::Part part) const { return part == Deck::Main ? StringGridDeck : StringGridSideBoard; }
 
     void watchDeckFiles();

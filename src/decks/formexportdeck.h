@@ -1,6 +1,6 @@
 #pragma once
-// The export dialog: the chosen deck as a copy of its file or as Magic
-// Workstation text.
+// The export dialog: the chosen deck as a copy of its file, as Magic
+// Workstation text or as the deck sites' and online client's list.
 
 #include <QDialog>
 
@@ -21,6 +21,7 @@ public:
     QLabel *Label1 = nullptr;
     QRadioButton *RB_VellumTrove = nullptr;
     QRadioButton *RB_WorkStation = nullptr;
+    QRadioButton *RB_Client = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
 

@@ -86,6 +86,8 @@ private slots:
     void exportNeverWritesCollectionFile();
     void importLayouts_data();
     void importLayouts();
+    void importOtherAppsLists_data();
+    void importOtherAppsLists();
     void importRefusals();
     void importRefusesRowsThatWouldBreakTheFile_data();
     void importRefusesRowsThatWouldBreakTheFile();
@@ -259,6 +261,94 @@ void TestCollectionExport::importLayouts()
         QCOMPARE(t.at(t.firstWithId(QStringLiteral("9001"))).Name, QStringLiteral("Lost Card"));
 }
 
+// Real-shaped exports of today's collection apps against real set names:
+// other letter case, no accents, split cards, set codes and numbers.
+void TestCollectionExport::importOtherAppsLists_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QStringList>("loose");
+    const QString arrow = QStringLiteral(" \u2192 ");
+    QTest::newRow("Moxfield")
+        << QByteArray("\"Count\",\"Tradelist Count\",\"Name\",\"Edition\",\"Condition\",\"Language\",\"Foil\","
+                      "\"Tags\",\"Last Modified\",\"Collector Number\",\"Alter\",\"Proxy\",\"Purchase Price\"\n"
+                      "\"4\",\"0\",\"Lightning Bolt\",\"lea\",\"Near Mint\",\"English\",\"\",\"\",\"2024-01-01\","
+                      "\"161\",\"False\",\"False\",\"\"\n"
+                      "\"1\",\"0\",\"Juzam Djinn\",\"arn\",\"Near Mint\",\"English\",\"\",\"\",\"2024-01-01\","
+                      "\"35\",\"False\",\"False\",\"\"\n"
+                      "\"2\",\"0\",\"Fire // Ice\",\"apc\",\"Near Mint\",\"English\",\"foil\",\"\",\"\","
+                      "\"128\",\"False\",\"False\",\"\"\n")
+        << QStringList{"1x4", "5x1", "7x2"}
+        << QStringList{"row 2: Lightning Bolt (lea) 161" + arrow + "Limited Edition Alpha",
+                       "row 3: Juzam Djinn (arn) 35" + arrow + "Juzám Djinn, Arabian Nights",
+                       "row 4: Fire // Ice (apc) 128" + arrow + "Fire, Apocalypse (the card with both halves)"};
+    QTest::newRow("ManaBox: the set code before the set name")
+        << QByteArray("Name,Set code,Set name,Collector number,Foil,Rarity,Quantity,ManaBox ID,Scryfall ID,"
+                      "Purchase price\n"
+                      "lightning bolt,M10,Magic 2010,146,normal,common,3,1,abc,0.5\n"
+                      "AEther Storm,ALL,Alliances,1,normal,uncommon,1,2,def,0.1\n")
+        << QStringList{"3x3", "6x1"}
+        << QStringList{"row 2: lightning bolt (M10) 146" + arrow + "Lightning Bolt, Magic 2010",
+                       "row 3: AEther Storm (ALL) 1" + arrow + "Æther Storm, Alliances"};
+    QTest::newRow("Deckbox: set names, one written as the catalogue does")
+        << QByteArray("Count,Tradelist Count,Name,Edition,Card Number,Condition,Language,Foil,Signed\n"
+                      "2,0,Lightning Bolt,Magic 2010,146,Near Mint,English,,\n"
+                      "1,0,ice,Apocalypse,128,Near Mint,English,,\n")
+        << QStringList{"3x2", "7x1"} << QStringList{"row 3: ice (Apocalypse) 128" + arrow + "Ice"};
+    QTest::newRow("TCGplayer")
+        << QByteArray("Quantity,Name,Simple Name,Set,Card Number,Set Code,Printing,Condition,Language,Rarity,"
+                      "Product ID,SKU\n"
+                      "1,Juzám Djinn,Juzam Djinn,Arabian Nights,35,ARN,Normal,Near Mint,English,Rare,1234,5678\n")
+        << QStringList{"5x1"} << QStringList{"row 2: Juzám Djinn (ARN) 35" + arrow + "Arabian Nights"};
+    QTest::newRow("Dragon Shield with its separator line")
+        << QByteArray("\"sep=,\"\nFolder Name,Quantity,Trade Quantity,Card Name,Set Code,Set Name,Card Number,"
+                      "Condition,Printing,Language,Price Bought,Date Bought\n"
+                      "Binder,2,0,COUNTERSPELL,LEA,Limited Edition Alpha,55,NearMint,Normal,English,1.00,2024-01-01\n")
+        << QStringList{"2x2"} << QStringList{"row 3: COUNTERSPELL (LEA) 55" + arrow + "Counterspell, Limited Edition Alpha"};
+}
+
+void TestCollectionExport::importOtherAppsLists()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, loose);
+    const QString alpha = QStringLiteral("Limited Edition Alpha");
+    CardTable cat;
+    cat.append(entry("1", "Lightning Bolt", alpha, 1));
+    cat.append(entry("2", "Counterspell", alpha, 1));
+    cat.append(entry("3", "Lightning Bolt", "Magic 2010", 1));
+    cat.append(entry("5", QStringLiteral("Juzám Djinn"), "Arabian Nights", 1));
+    cat.append(entry("6", QStringLiteral("Æther Storm"), "Alliances", 1));
+    cat.append(entry("7", "Fire", "Apocalypse", 1));
+    cat.append(entry("7", "Ice", "Apocalypse", 1));
+    cat.append(entry("10", "Lightning Bolt", "Premium Deck Series: Fire and Lightning", 1));
+
+    const ImportResult r = importCsv(csv, cat);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.unmatched, QStringList());
+    QCOMPARE(describe(r.entries), cards);
+    QCOMPARE(r.loose, loose);
+
+    // The collection file holds the catalogue's own names; the window's
+    // message names every loose match.
+    QTemporaryDir root;
+    QDir(root.path()).mkdir(QStringLiteral("Collections"));
+    const QString csvPath = root.filePath(QStringLiteral("list.csv"));
+    QFile f(csvPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+    const CollectionImport::Outcome o = CollectionImport::importFile(root.path(), csvPath, QStringLiteral("Mine"), cat);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    for (const QString &row : loose)
+        QVERIFY2(o.message.contains(row), qPrintable(o.message));
+    const CollectionFile::ReadResult back =
+        CollectionFile::read(CollectionFile::pathOf(root.path(), QStringLiteral("Mine")), cat);
+    QVERIFY(back.ok);
+    for (const TKaart &k : back.entries)
+        QCOMPARE(k.Name, cat.at(cat.firstWithId(k.Id)).Name);
+}
+
 void TestCollectionExport::importRefusals()
 {
     QTemporaryDir root;
@@ -374,6 +464,13 @@ void TestCollectionExport::cliCollection()
     QVERIFY2(r.err.contains("unmatched row 3"), qPrintable(r.err));
     r = runCli({"collection", "list", root.path(), "Copy"});
     QVERIFY(r.out.endsWith("total\t3\tdifferent\t2\n"));
+    // Loose matches are named on standard error.
+    const QString other = root.file(QStringLiteral("other.csv"));
+    root.write(QStringLiteral("other.csv"), "Quantity,Name,Set code\n2,sample elf,lea\n");
+    r = runCli({"collection", "import-csv", root.path(), other, "Other"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("matched row 2: sample elf (lea) \u2192 Sample Elf, ") + alpha),
+             qPrintable(r.err));
 
     // Bad input: clear messages, non-zero exits, nothing written.
     r = runCli({"collection", "import-csv", root.path(), out, "Copy"});

@@ -119,6 +119,22 @@ void TestDeckCli::exportAndImportBack()
     QCOMPARE(r.out, QStringLiteral("Burn II\nMystery Card\n"));
     QCOMPARE(readFile(m_root.file("Decks/Added/Burn II.dec")),
              QByteArray("#VellumTrove Deck\n#NAME: Burn II\n4;Sample Bolt\n2;Mystery Card\nSB;3;Sample Elf\n"));
+
+    // The deck sites' list, ".txt" added, reads back as the same deck.
+    r = cli({"deck", "export", m_root.path(), "Burn", m_root.file(QStringLiteral("tmp/burn-list")), "--list"});
+    QCOMPARE(r.code, 0);
+    const QByteArray list = readFile(m_root.file(QStringLiteral("tmp/burn-list.txt")));
+    QVERIFY2(list.startsWith("Deck\n4 Sample Bolt") && list.contains("\n2 Mystery Card\n\nSideboard\n3 Sample Elf"),
+             list.constData());
+
+    // A pasted site list in other letter case: the catalogue's names go into
+    // the file, and standard error names each loose match.
+    m_root.write(QStringLiteral("tmp/site.txt"), "Deck\n4 sample bolt\n1 SAMPLE BOLT\n");
+    r = cli({"deck", "import", m_root.path(), m_root.file(QStringLiteral("tmp/site.txt"))});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("matched sample bolt \u2192 Sample Bolt\n")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("matched SAMPLE BOLT \u2192 Sample Bolt\n")), qPrintable(r.err));
+    QCOMPARE(readFile(m_root.file("Decks/Added/site.dec")), QByteArray("#VellumTrove Deck\n#NAME: site\n5;Sample Bolt\n"));
 }
 
 void TestDeckCli::missing()

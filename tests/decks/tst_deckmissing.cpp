@@ -49,6 +49,8 @@ private slots:
     void compare_data();
     void compare();
     void shoppingListImportsAsDecklist();
+    void splitCardsAreOneCardToOwn_data();
+    void splitCardsAreOneCardToOwn();
 };
 
 void TestDeckMissing::compare_data()
@@ -88,6 +90,48 @@ void TestDeckMissing::shoppingListImportsAsDecklist()
     QCOMPARE(int(p.lines.size()), 2);
     QCOMPARE(p.lines[0].count + QLatin1Char(' ') + p.lines[0].name, QStringLiteral("1 Elf"));
     QCOMPARE(p.lines[1].count + QLatin1Char(' ') + p.lines[1].name, QStringLiteral("3 Fire // Ice"));
+}
+
+// With the catalogue, the halves of a split card (one Id) are one card to
+// own, whichever name the deck row or the collection entry carries.
+void TestDeckMissing::splitCardsAreOneCardToOwn_data()
+{
+    QTest::addColumn<QStringList>("deck");
+    QTest::addColumn<QStringList>("collection");   // "count id name"
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("joined row, entry added from the Ice row")
+        << QStringList{"main 1 Fire // Ice"} << QStringList{"1 7 Ice"} << "Fire // Ice 1/1/0";
+    QTest::newRow("half row, entry of the other half") << QStringList{"side 2 Fire"} << QStringList{"1 7 Ice"}
+                                                       << "Fire 2/1/1";
+    QTest::newRow("rows of both halves are one row")
+        << QStringList{"main 1 Fire", "side 1 ice"} << QStringList{"2 7 Fire"} << "Fire 2/2/0";
+    QTest::newRow("other letter case and accents") << QStringList{"main 2 juzam djinn"} << QStringList{"2 5 Juzám Djinn"}
+                                                   << "juzam djinn 2/2/0";
+    QTest::newRow("a card the catalogue does not know: by name")
+        << QStringList{"main 2 Mystery"} << QStringList{"1 99 Mystery", "1 98 mystery"} << "Mystery 2/1/1";
+}
+
+void TestDeckMissing::splitCardsAreOneCardToOwn()
+{
+    QFETCH(QStringList, deck);
+    QFETCH(QStringList, collection);
+    CardTable catalogue;
+    for (const auto &[id, name] : {std::pair{"5", "Juzám Djinn"}, {"7", "Fire"}, {"7", "Ice"}}) {
+        TKaart k;
+        k.Id = QString::fromLatin1(id);
+        k.Name = QString::fromUtf8(name);
+        catalogue.append(k);
+    }
+    CardTable held;
+    for (const QString &e : collection) {
+        const QStringList w = e.split(QLatin1Char(' '));
+        TKaart k;
+        k.Count = w[0].toInt();
+        k.Id = w[1];
+        k.Name = w.mid(2).join(QLatin1Char(' '));
+        held.append(k);
+    }
+    QTEST(rowsText(DeckMissing::compare(deckOf(deck), held, catalogue)), "rows");
 }
 
 QTEST_GUILESS_MAIN(TestDeckMissing)

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtTest>
 
 namespace {
@@ -99,6 +101,7 @@ private slots:
     void exportWithoutDeck();
     void exportWorkstationAndImportBack();
     void importPlainListReportsUnknownCards();
+    void importFromClipboard();
     void checkDeckNeedsCards();
     void missingFromCollection();
     void editCounts_data();
@@ -533,6 +536,39 @@ void TestDecksWindow::importPlainListReportsUnknownCards()
     QVERIFY2(said.contains(QStringLiteral("8 cards in the main deck, 2 in the sideboard")), qPrintable(said));
     QVERIFY2(said.contains(QStringLiteral("Tomorrow Card")), qPrintable(said));
     QVERIFY2(!said.contains(QStringLiteral("Sample Giant")), qPrintable(said));
+}
+
+// A list copied from a deck site: pasted, its names matched loosely, the
+// report names every loose match; a second paste gets a free name; an
+// empty clipboard writes nothing and says so.
+void TestDecksWindow::importFromClipboard()
+{
+    const QString list = QStringLiteral("Deck\n4 sample bolt (4ED) 1\n2 Sample Fire // Sample Ice (4ED) 2 *F*\n\n"
+                                        "Sideboard\n1 FOREST\n");
+    QGuiApplication::clipboard()->setText(list);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), list);
+    FormDecks->MI_ImportClipboard->trigger();
+    QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn", "Pasted deck"}));
+    QCOMPARE(read("Decks/Added/Pasted deck.dec"),
+             QByteArray("#VellumTrove Deck\n#NAME: Pasted deck\n4;Sample Bolt\n2;Sample Fire\nSB;1;Forest\n"));
+    QCOMPARE(Messages::recorded().size(), 1);
+    const QString said = Messages::recorded().first();
+    for (const QString &line : {QStringLiteral("sample bolt (4ED) 1 \u2192 Sample Bolt, Fourth Edition"),
+                                QStringLiteral("Sample Fire // Sample Ice (4ED) 2 \u2192 Sample Fire, Fourth Edition "
+                                               "(the card with both halves)"),
+                                QStringLiteral("FOREST \u2192 Forest")})
+        QVERIFY2(said.contains(line), qPrintable(said));
+
+    FormDecks->MI_ImportClipboard->trigger();
+    QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn", "Pasted deck", "Pasted deck 2"}));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("  \n"));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("  \n"));
+    FormDecks->MI_ImportClipboard->trigger();
+    QCOMPARE(groupDecks(0), QStringList({"Broken", "Burn", "Pasted deck", "Pasted deck 2"}));
+    QCOMPARE(TFormWarning::shownMessages().size(), 1);
+    QCOMPARE(TFormWarning::shownMessages()[0].text,
+             QStringLiteral("The clipboard holds no text. Copy a deck list first."));
 }
 
 void TestDecksWindow::checkDeckNeedsCards()

@@ -53,8 +53,31 @@ QString linesText(const std::vector<DeckText::Line> &lines)
 {
     QStringList out;
     for (const DeckText::Line &l : lines)
-        out << QStringLiteral("%1 %2 %3").arg(l.part == Deck::Main ? "main" : "side", l.count, l.name);
+        out << QStringLiteral("%1 %2 %3").arg(l.part == Deck::Main ? "main" : "side", l.count, l.name)
+                   + (l.set.isEmpty() && l.number.isEmpty() ? QString()
+                                                            : QStringLiteral(" [%1]").arg(QStringLiteral("%1 %2").arg(l.set, l.number).trimmed()));
     return out.join(QLatin1Char('|'));
+}
+
+// Real set names, accented names, a split card as two halves under one Id,
+// and Bolt reprinted last in a Premium Deck Series.
+CardTable printedCatalogue()
+{
+    CardTable cat;
+    auto add = [&](const char *id, const QString &name, const char *set) {
+        TKaart k;
+        k.Id = QString::fromLatin1(id);
+        k.Name = name;
+        k.Edition = QString::fromLatin1(set);
+        cat.append(k);
+    };
+    add("1", QStringLiteral("Lightning Bolt"), "Limited Edition Alpha");
+    add("2", QStringLiteral("Juzám Djinn"), "Arabian Nights");
+    add("3", QStringLiteral("Fire"), "Apocalypse");
+    add("3", QStringLiteral("Ice"), "Apocalypse");
+    add("4", QStringLiteral("Forest"), "Limited Edition Alpha");
+    add("5", QStringLiteral("Lightning Bolt"), "Premium Deck Series: Fire and Lightning");
+    return cat;
 }
 
 Deck deckOf(const QList<QPair<QString, QString>> &main, const QList<QPair<QString, QString>> &side)
@@ -85,6 +108,9 @@ private slots:
     void importRefusesUnsafeLines_data();
     void importRefusesUnsafeLines();
     void importReportsUnknownCards();
+    void importMatchesOtherProgramsNames();
+    void importCsvDeck();
+    void clientTextImportsBack();
     void exportTarget_data();
     void exportTarget();
     void exportNeverOverwritesADeck();
@@ -156,12 +182,45 @@ void TestDeckText::decklists_data()
     QTest::newRow("workstation with set codes")
         << QByteArray("//NAME: Coded\n\n    4 [M10] Lightning Bolt\n    20 [ZEN] Forest\n//Sideboard:\n"
                       "SB: 2 [APC] Fire // Ice\n")
-        << int(DeckText::Parsed::Workstation) << "Coded" << "main 4 Lightning Bolt|main 20 Forest|side 2 Fire // Ice";
+        << int(DeckText::Parsed::Workstation) << "Coded"
+        << "main 4 Lightning Bolt [M10]|main 20 Forest [ZEN]|side 2 Fire // Ice [APC]";
     QTest::newRow("workstation sideboard comment switches part")
         << QByteArray("//NAME: Two\n\n    1 Forest\n// Sideboard\n    3 Lightning Bolt\n")
         << int(DeckText::Parsed::Workstation) << "Two" << "main 1 Forest|side 3 Lightning Bolt";
     QTest::newRow("workstation without a name") << QByteArray("//NAME: \n\n    1 Forest\n")
                                                 << int(DeckText::Parsed::Workstation) << "list" << "main 1 Forest";
+    QTest::newRow("client text with every section")
+        << QByteArray("About\nName Burn\n\nCommander\n1 Llanowar Elves (M10) 193\n\nCompanion\n1 Forest (ZEN) 1\n\n"
+                      "Deck\n4 Lightning Bolt (M10) 146 *F*\n20 Forest (ZEN) 246\n\nSideboard\n2 Fire // Ice (APC) 128\n")
+        << int(DeckText::Parsed::Plain) << "Burn"
+        << "main 1 Llanowar Elves [M10 193]|side 1 Forest [ZEN 1]|main 4 Lightning Bolt [M10 146]|"
+           "main 20 Forest [ZEN 246]|side 2 Fire // Ice [APC 128]";
+    QTest::newRow("client text: a blank line starts the sideboard")
+        << QByteArray("4 Lightning Bolt (M10) 146\r\n20 Forest (ZEN) 246\r\n\r\n2 Fire // Ice (APC) 128\r\n")
+        << int(DeckText::Parsed::Plain) << "list"
+        << "main 4 Lightning Bolt [M10 146]|main 20 Forest [ZEN 246]|side 2 Fire // Ice [APC 128]";
+    QTest::newRow("plain list: a blank line is only a blank line")
+        << QByteArray("Deck\n4 Lightning Bolt\n\n20 Forest\n") << int(DeckText::Parsed::Plain) << "list"
+        << "main 4 Lightning Bolt|main 20 Forest";
+    QTest::newRow("COMMANDER lines")
+        << QByteArray("COMMANDER: Llanowar Elves\nCOMMANDER: 1 Fire // Ice [APC]\n4 Lightning Bolt\n")
+        << int(DeckText::Parsed::Plain) << "list" << "main 1 Llanowar Elves|main 1 Fire // Ice [APC]|main 4 Lightning Bolt";
+    QTest::newRow("bracketed notes are never part of the name")
+        << QByteArray("1 Lightning Bolt [foil]\n1 Forest [M11:123]\n1 Llanowar Elves [Commander{top}]\n"
+                      "1 Fire // Ice (APC) 128 [foil]\n")
+        << int(DeckText::Parsed::Plain) << "list"
+        << "main 1 Lightning Bolt|main 1 Forest [M11 123]|main 1 Llanowar Elves|main 1 Fire // Ice [APC 128]";
+    QTest::newRow("online client .dek")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Deck xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"
+                      "  <NetDeckID>0</NetDeckID>\n"
+                      "  <Cards CatID=\"1\" Quantity=\"4\" Sideboard=\"false\" Name=\"Lightning Bolt\" />\n"
+                      "  <Cards CatID=\"9\" Quantity=\"2\" Sideboard=\"true\" Name=\"Fire // Ice\" />\n"
+                      "  <Cards CatID=\"1\" Quantity=\"1\" Sideboard=\"false\" Name=\"Lightning Bolt\" />\n</Deck>\n")
+        << int(DeckText::Parsed::Dek) << "list" << "main 5 Lightning Bolt|side 2 Fire // Ice";
+    QTest::newRow("brackets that are the card's own name stay")
+        << QByteArray("1 B.F.M. (Big Furry Monster)\n1 Erase (Not the Urza's Legacy One)\n")
+        << int(DeckText::Parsed::Plain) << "list"
+        << "main 1 B.F.M. (Big Furry Monster)|main 1 Erase (Not the Urza's Legacy One)";
 }
 
 void TestDeckText::decklists()
@@ -254,6 +313,16 @@ void TestDeckText::importRefusesUnsafeLines_data()
     QTest::newRow("two billion copies") << QByteArray("4 Forest\n2000000000 Lightning Bolt\n") << 2;
     QTest::newRow("one above the bound") << QByteArray("1000001 Forest\n") << 1;
     QTest::newRow("sum past the bound") << QByteArray("1000000 Forest\n4 Lightning Bolt\n1 Forest\n") << 3;
+    QTest::newRow(".dek: line feed in a name")
+        << QByteArray("<Deck>\n<Cards Quantity=\"1\" Sideboard=\"false\" Name=\"Bolt&#10;[184\"/>\n</Deck>\n") << 2;
+    QTest::newRow(".dek: count not a number")
+        << QByteArray("<Deck>\n<Cards Quantity=\"1\" Name=\"Forest\"/>\n<Cards Quantity=\"-3\" Name=\"Forest\"/>\n</Deck>\n")
+        << 3;
+    QTest::newRow(".dek: sum past the bound")
+        << QByteArray("<Deck>\n<Cards Quantity=\"1000000\" Name=\"Forest\"/>\n<Cards Quantity=\"1\" Name=\"Forest\"/>\n"
+                      "</Deck>\n")
+        << 3;
+    QTest::newRow(".dek: broken XML") << QByteArray("<Deck>\n<Cards Quantity=\"1\" Name=\"Forest\"/>\n<Cards\n") << 4;
     QTest::newRow("own file above the bound")
         << QByteArray("#VellumTrove Deck\n#NAME: Fine\n1;Forest\nSB;1000001;Forest\n") << 4;
 }
@@ -290,6 +359,97 @@ void TestDeckText::importReportsUnknownCards()
     QVERIFY(d.read(r.path, DeckGroup::User, catalogue()));
     QCOMPARE(d.row(Deck::Main, 1)->name, QStringLiteral("Card Of Tomorrow"));
     QCOMPARE(d.row(Deck::Main, 1)->count, QStringLiteral("2"));
+}
+
+// The text the deck sites export, as players paste it: other letter case,
+// names without accents, split cards by either spelling, set codes.
+void TestDeckText::importMatchesOtherProgramsNames()
+{
+    const CardTable cat = printedCatalogue();
+    Root root;
+    const QString file = root.write(QStringLiteral("in/pasted.txt"),
+                                    "About\nName Djinn Burn\n\nCommander\n1 juzam djinn (ARN) 35\n\nDeck\n"
+                                    "2 lightning bolt (lea) 161\n2 Lightning Bolt\n20 FOREST (LEA) 294\n\n"
+                                    "Sideboard\n2 Fire/Ice (APC) 128\n1 Ice\n");
+    const DeckText::ImportResult r = DeckText::importDeck(root.dir.path(), file, cat);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(r.name, QStringLiteral("Djinn Burn"));
+    QCOMPARE(r.unknown, QStringList());
+    QCOMPARE(r.commanders, QStringList{QStringLiteral("Juzám Djinn")});
+    const QString arrow = QStringLiteral(" \u2192 ");
+    QCOMPARE(r.loose, (QStringList{"juzam djinn (ARN) 35" + arrow + "Juzám Djinn, Arabian Nights",
+                                   "lightning bolt (lea) 161" + arrow + "Lightning Bolt, Limited Edition Alpha",
+                                   "FOREST (LEA) 294" + arrow + "Forest, Limited Edition Alpha",
+                                   "Fire/Ice (APC) 128" + arrow + "Fire, Apocalypse (the card with both halves)"}));
+    // The file holds the catalogue's names; both spellings of Bolt are one row.
+    QCOMPARE(root.read(QStringLiteral("Decks/Added/Djinn Burn.dec")),
+             QStringLiteral("#VellumTrove Deck\n#NAME: Djinn Burn\n1;Juzám Djinn\n4;Lightning Bolt\n20;Forest\n"
+                            "SB;2;Fire\nSB;1;Ice\n")
+                 .toUtf8());
+    const QString report = DeckText::importReport(r);
+    QVERIFY2(report.contains(QStringLiteral("The commander Juzám Djinn is in the main deck.")), qPrintable(report));
+    for (const QString &l : r.loose)
+        QVERIFY2(report.contains(l), qPrintable(report));
+    Deck d;
+    QVERIFY(d.read(r.path, DeckGroup::User, cat));
+    QCOMPARE(d.unknownNames(), QStringList());
+}
+
+// A deck site's CSV export: boards by name, the maybeboard left out.
+void TestDeckText::importCsvDeck()
+{
+    const CardTable cat = printedCatalogue();
+    Root root;
+    const QString file = root.write(QStringLiteral("in/Djinns.csv"),
+                                    "Count,Name,Edition,Collector Number,Board\r\n1,juzam djinn,arn,35,commander\r\n"
+                                    "3,Lightning Bolt,lea,161,mainboard\r\n1,\"Fire // Ice\",apc,128,sideboard\r\n"
+                                    "2,Forest,lea,294,maybeboard\r\n");
+    const DeckText::ImportResult r = DeckText::importDeck(root.dir.path(), file, cat);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(r.commanders, QStringList{QStringLiteral("Juzám Djinn")});
+    QCOMPARE(r.unknown, QStringList());
+    QCOMPARE(root.read(QStringLiteral("Decks/Added/Djinns.dec")),
+             QStringLiteral("#VellumTrove Deck\n#NAME: Djinns\n1;Juzám Djinn\n3;Lightning Bolt\nSB;1;Fire\n").toUtf8());
+    QCOMPARE(int(r.loose.size()), 3);
+
+    // A row without a count refuses the whole file.
+    const QString bad = root.write(QStringLiteral("in/Bad.csv"), "Count,Name\n1,Forest\nmany,Forest\n");
+    const DeckText::ImportResult refused = DeckText::importDeck(root.dir.path(), bad, cat);
+    QCOMPARE(int(refused.status), int(DeckText::ImportResult::Damaged));
+    QVERIFY2(refused.message.contains(QStringLiteral("line 3:")), qPrintable(refused.message));
+    QCOMPARE(root.userDecks(), QStringList{"Djinns.dec"});
+}
+
+void TestDeckText::clientTextImportsBack()
+{
+    const CardTable cat = printedCatalogue();
+    Deck d;
+    d.appendRow(Deck::Main, QStringLiteral("4"), QStringLiteral("Lightning Bolt"), cat);
+    d.appendRow(Deck::Main, QStringLiteral("1"), QStringLiteral("Juzám Djinn"), cat);
+    d.appendRow(Deck::Main, QStringLiteral("2"), QStringLiteral("Card Of Tomorrow"), cat);
+    d.appendRow(Deck::Sideboard, QStringLiteral("2"), QStringLiteral("Fire"), cat);
+    d.appendRow(Deck::Sideboard, QStringLiteral("1"), QStringLiteral("Ice"), cat);
+    const QByteArray text = DeckText::clientText(d, cat);
+    QCOMPARE(text, QStringLiteral("Deck\n4 Lightning Bolt (PD2)\n1 Juzám Djinn (ARN)\n2 Card Of Tomorrow\n\nSideboard\n"
+                                  "2 Fire (APC)\n1 Ice (APC)\n")
+                       .toUtf8());
+    Root root;
+    const DeckText::ImportResult r =
+        DeckText::importDeck(root.dir.path(), root.write(QStringLiteral("in/Round.txt"), text), cat);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    Deck back;
+    QVERIFY(back.read(r.path, DeckGroup::User, cat));
+    for (Deck::Part part : {Deck::Main, Deck::Sideboard}) {
+        QCOMPARE(back.rows(part).size(), d.rows(part).size());
+        for (size_t i = 0; i < d.rows(part).size(); ++i) {
+            QCOMPARE(back.rows(part)[i].name, d.rows(part)[i].name);
+            QCOMPARE(back.rows(part)[i].count, d.rows(part)[i].count);
+            QCOMPARE(back.rows(part)[i].card, d.rows(part)[i].card);
+        }
+    }
+    QCOMPARE(DeckText::exportTarget(QStringLiteral("/tmp/burn"), DeckText::Format::Client), QStringLiteral("/tmp/burn.txt"));
+    QCOMPARE(DeckText::exportTarget(QStringLiteral("/tmp/burn.list"), DeckText::Format::Client),
+             QStringLiteral("/tmp/burn.list"));
 }
 
 void TestDeckText::exportTarget_data()
