@@ -46,6 +46,35 @@ QString controlError(int lineNo, const QString &line)
 }
 
 // Own deck file: the rows under the rules of a user deck.
+QString tooManyError(int lineNo, const QString &line)
+{
+    return QStringLiteral("line %1: \"%2\": more than %3 copies of one card")
+        .arg(lineNo)
+        .arg(shown(line))
+        .arg(CardCount::Max);
+}
+
+// Adds `count` copies of a card to `part`: the same card twice in one part
+// counts once, with both counts. False, with the error set, when that passes
+// the most copies a deck may hold.
+bool addCopies(Parsed &p, int lineNo, const QString &line, Deck::Part part, qint64 count, const QString &name,
+               const QString &set, const QString &number)
+{
+    auto same = std::find_if(p.lines.begin(), p.lines.end(),
+                             [&](const Line &l) { return l.part == part && l.name == name; });
+    const qint64 sum = count + (same == p.lines.end() ? 0 : same->count.toInt());
+    if (count > CardCount::Max || sum > CardCount::Max) {
+        p.errorLine = lineNo;
+        p.error = tooManyError(lineNo, line);
+        return false;
+    }
+    if (same == p.lines.end())
+        p.lines.push_back({part, QString::number(sum), name, set, number});
+    else
+        same->count = QString::number(sum);
+    return true;
+}
+
 void parseOwnBody(const QStringList &lines, Parsed &p)
 {
     for (int i = 2; i < lines.size(); ++i) {
@@ -233,34 +262,15 @@ void parseListBody(const QStringList &lines, int first, Parsed &p)
             p.error = controlError(i + 1, lines[i]);
             return;
         }
-        auto tooMany = [&] {
+        if (d > 7) {
             p.errorLine = i + 1;
-            p.error = QStringLiteral("line %1: \"%2\": more than %3 copies of one card")
-                          .arg(i + 1)
-                          .arg(shown(lines[i]))
-                          .arg(CardCount::Max);
-        };
-        if (d > 7 || count.toLongLong() > CardCount::Max) {
-            tooMany();
+            p.error = tooManyError(i + 1, lines[i]);
             return;
         }
-        const QString normal = QString::number(count.toInt());
         if (commander && !p.commanders.contains(cardName))
             p.commanders << cardName;
-        // The same card twice in one part counts once, with both counts.
-        bool merged = false;
-        for (Line &l : p.lines)
-            if (l.part == linePart && l.name == cardName) {
-                if (qint64(l.count.toInt()) + normal.toInt() > CardCount::Max) {
-                    tooMany();
-                    return;
-                }
-                l.count = QString::number(l.count.toInt() + normal.toInt());
-                merged = true;
-                break;
-            }
-        if (!merged)
-            p.lines.push_back({linePart, normal, cardName, set, number});
+        if (!addCopies(p, i + 1, lines[i], linePart, count.toLongLong(), cardName, set, number))
+            return;
     }
 }
 
@@ -295,22 +305,8 @@ void parseDek(const QByteArray &bytes, Parsed &p)
             p.error = controlError(lineNo, shownLine);
             return;
         }
-        const int count = quantity.toInt();
-        auto same = std::find_if(p.lines.begin(), p.lines.end(),
-                                 [&](const Line &l) { return l.part == part && l.name == name; });
-        const qint64 sum = qint64(count) + (same == p.lines.end() ? 0 : same->count.toInt());
-        if (sum > CardCount::Max) {
-            p.errorLine = lineNo;
-            p.error = QStringLiteral("line %1: \"%2\": more than %3 copies of one card")
-                          .arg(lineNo)
-                          .arg(shown(shownLine))
-                          .arg(CardCount::Max);
+        if (!addCopies(p, lineNo, shownLine, part, quantity.toInt(), name, QString(), QString()))
             return;
-        }
-        if (same == p.lines.end())
-            p.lines.push_back({part, QString::number(count), name, QString(), QString()});
-        else
-            same->count = QString::number(sum);
     }
     if (x.hasError()) {
         p.errorLine = int(x.lineNumber());
@@ -368,21 +364,8 @@ void parseCsvDeck(const QByteArray &bytes, Parsed &p)
         const Deck::Part part = board.startsWith(QLatin1String("side")) ? Deck::Sideboard : Deck::Main;
         if (board.startsWith(QLatin1String("commander")) && !p.commanders.contains(name))
             p.commanders << name;
-        auto same = std::find_if(p.lines.begin(), p.lines.end(),
-                                 [&](const Line &l) { return l.part == part && l.name == name; });
-        const qint64 sum = qint64(count.toInt()) + (same == p.lines.end() ? 0 : same->count.toInt());
-        if (sum > CardCount::Max) {
-            p.errorLine = lineNo;
-            p.error = QStringLiteral("line %1: \"%2\": more than %3 copies of one card")
-                          .arg(lineNo)
-                          .arg(shown(shownLine))
-                          .arg(CardCount::Max);
+        if (!addCopies(p, lineNo, shownLine, part, count.toInt(), name, set, number))
             return;
-        }
-        if (same == p.lines.end())
-            p.lines.push_back({part, QString::number(count.toInt()), name, set, number});
-        else
-            same->count = QString::number(sum);
     }
 }
 
