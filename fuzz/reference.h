@@ -4,6 +4,7 @@
 // for the fuzz targets to hold the fast readers against.
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -90,14 +91,12 @@ inline QStringList lines(const QByteArray &data)
 }
 
 // A listed set file name that stays inside the MagicDB folder.
+// Written as a pattern, not as the program's loop, so that the two readings
+// can disagree.
 inline bool safeSetFileName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    return true;
+    static const QRegularExpression outside(QStringLiteral("[/\\\\\\p{Cc}]|\\.\\."));
+    return !name.isEmpty() && name != QLatin1String(".") && !outside.match(name).hasMatch();
 }
 
 // A size text that is a whole, non-negative number of bytes: blanks around
