@@ -83,7 +83,7 @@ Summary run(QWidget *parent, const std::vector<TKaart> &cards)
     progress.hide();
 
     QString text = s.cancelled ? QStringLiteral("Fetching pictures was cancelled: %1 fetched.").arg(s.fetched)
-                               : QStringLiteral("%1 pictures fetched, %2 were there already.").arg(s.fetched).arg(s.had);
+                               : QStringLiteral("Pictures fetched: %1, already there: %2.").arg(s.fetched).arg(s.had);
     if (!s.failed.isEmpty())
         text += QStringLiteral("\rNo picture for: %1.").arg(s.failed.join(QStringLiteral(", ")));
     Messages::information(QStringLiteral("Vellum Trove"), text);

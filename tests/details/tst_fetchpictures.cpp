@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
+#include "collections/formcollectie.h"
 #include "decks/formdecks.h"
 #include "support/appfixture.h"
 #include "support/testserver.h"
@@ -45,6 +46,7 @@ private slots:
     void init();
     void deckPicturesFetched();
     void cancelEndsTheRun();
+    void collectionPicturesFetched();
 
 private:
     QString cached(const QString &id) const { return m_root->file(QStringLiteral("Images/Cache/Card%1.jpg").arg(id)); }
@@ -76,6 +78,8 @@ void TestFetchPictures::initTestCase()
                    {card("21", "Sample Elf"), card("22", "Sample Wolf"), card("23", "Sample Gone")});
     m_root->write(QStringLiteral("Decks/Added/Sample.dec"),
                   "VellumTrove Deck\n#Fileversion 0.02\n4;Sample Elf\n1;Sample Gone\n\n2;Sample Wolf\n");
+    m_root->write(QStringLiteral("Collections/Binder.mgc"),
+                  "VellumTrove\n#Fileversion 0.02\n\n[22\n3\nSample Wolf\n\n[23\n1\nSample Gone\n");
     m_app = new AppFixture(*m_root);
 }
 
@@ -102,7 +106,7 @@ void TestFetchPictures::deckPicturesFetched()
     QCOMPARE(QFile(cached("22")).size(), jpeg(Qt::blue).size());
     QVERIFY(!QFile::exists(cached("23")));
     QCOMPARE(Messages::recorded().size(), 1);
-    QVERIFY2(Messages::recorded().first().contains(QLatin1String("2 pictures fetched")), qPrintable(Messages::recorded().first()));
+    QVERIFY2(Messages::recorded().first().contains(QLatin1String("Pictures fetched: 2,")), qPrintable(Messages::recorded().first()));
     QVERIFY(Messages::recorded().first().contains(QLatin1String("No picture for: Sample Gone.")));
 
     // Again: nothing is asked for that is cached.
@@ -110,7 +114,7 @@ void TestFetchPictures::deckPicturesFetched()
     Messages::recorded().clear();
     FormDecks->MI_FetchPictures->trigger();
     QCOMPARE(m_server.requestCount(), before + 1);   // only the card without a picture
-    QVERIFY(Messages::recorded().first().contains(QLatin1String("2 were there already")));
+    QVERIFY(Messages::recorded().first().contains(QLatin1String("already there: 2.")));
 }
 
 void TestFetchPictures::cancelEndsTheRun()
@@ -142,6 +146,19 @@ void TestFetchPictures::cancelEndsTheRun()
     QVERIFY(!QFile::exists(cached("22")));
     QCOMPARE(Messages::recorded().size(), 1);
     QVERIFY(Messages::recorded().first().contains(QLatin1String("cancelled")));
+}
+
+void TestFetchPictures::collectionPicturesFetched()
+{
+    QCOMPARE(App().GeladenVerzameling, QStringLiteral("Binder"));
+    FormCollectie->MenuItemFetchPictures->trigger();
+
+    QCOMPARE(QFile(cached("22")).size(), jpeg(Qt::blue).size());
+    QVERIFY(!QFile::exists(cached("21")));   // not in the collection
+    QVERIFY(!QFile::exists(cached("23")));
+    QCOMPARE(Messages::recorded().size(), 1);
+    QVERIFY2(Messages::recorded().first().contains(QLatin1String("Pictures fetched: 1,")), qPrintable(Messages::recorded().first()));
+    QVERIFY(Messages::recorded().first().contains(QLatin1String("No picture for: Sample Gone.")));
 }
 
 QTEST_MAIN(TestFetchPictures)
