@@ -15,6 +15,7 @@ int collectionCommand(const QStringList &args, QTextStream &out, QTextStream &er
 int cmdMakeServer(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdMakeKey(const QStringList &args, QTextStream &out, QTextStream &err);
 int cmdUpdate(const QStringList &args, QTextStream &out, QTextStream &err);
+int cmdPictures(const QStringList &args, QTextStream &out, QTextStream &err);
 
 namespace {
 
@@ -35,6 +36,7 @@ int usage(QTextStream &err)
            "       vellumtrove-cli make-server DATA_ROOT OUT_DIR [--program FILE --version TEXT] [--sign KEYFILE]\n"
            "       vellumtrove-cli make-key KEYFILE\n"
            "       vellumtrove-cli update DATA_ROOT [--check]\n"
+           "       vellumtrove-cli pictures DATA_ROOT (--deck FILE | --collection NAME | --set NAME_OR_CODE | --ids ID...)\n"
            "  catalogue   list the set files read from DATA_ROOT/MagicDB and their card counts\n"
            "  search      list the cards whose name, rules text, colour, set, rarity, type or\n"
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
@@ -48,7 +50,10 @@ int usage(QTextStream &err)
            "  update      check the update server (VELLUMTROVE_SERVER) and install the set\n"
            "              files, mana pictures and themes it offers, when its signature is\n"
            "              trusted; --check only reports. One line per file; exit 1 when\n"
-           "              anything was refused\n";
+           "              anything was refused\n"
+           "  pictures    fetch the missing card pictures of a deck, a collection, a set or\n"
+           "              the cards named by id into DATA_ROOT/Images/Cache, from the picture\n"
+           "              sources (VELLUMTROVE_PICTURES for one); exit 1 when any failed\n";
     return 2;
 }
 
@@ -139,5 +144,7 @@ int main(int argc, char **argv)
         return cmdMakeKey(args.mid(2), out, err);
     if (cmd == QLatin1String("update"))
         return cmdUpdate(args.mid(2), out, err);
+    if (cmd == QLatin1String("pictures"))
+        return cmdPictures(args.mid(2), out, err);
     return usage(err);
 }

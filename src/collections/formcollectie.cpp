@@ -6,6 +6,7 @@
 #include "app/widgetstringgrid.h"
 #include "collections/collectionfile.h"
 #include "collections/formeditcard.h"
+#include "details/formfetchpictures.h"
 #include "update/download.h"
 
 #include <QAbstractItemDelegate>
@@ -167,6 +168,7 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("MenuItem5"));
     MenuItem1 = item(PopupMenu1, "MenuItem1", QStringLiteral("Search at the Gatherer"));
     MenuItem2 = item(PopupMenu1, "MenuItem2", QStringLiteral("Search at NederMagic"));
+    MenuItemFetchPictures = item(PopupMenu1, "MenuItemFetchPictures", QStringLiteral("Fetch pictures"));
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("MenuItem3"));
     QMenu *deck = PopupMenu1->addMenu(QStringLiteral("Place Card in Deck"));
     deck->setObjectName(QStringLiteral("MenuItemDeck"));
@@ -180,6 +182,7 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
     connect(MenuItemDeleteCard, &QAction::triggered, this, &TFormCollectie::MenuItemDeleteCardClick);
     connect(MenuItem1, &QAction::triggered, this, &TFormCollectie::MenuItem1Click);
     connect(MenuItem2, &QAction::triggered, this, &TFormCollectie::MenuItem2Click);
+    connect(MenuItemFetchPictures, &QAction::triggered, this, &TFormCollectie::MenuItemFetchPicturesClick);
     connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         // A right-click acts on the row under the mouse.
         const QModelIndex at = StringGrid1->indexAt(pos);
@@ -717,4 +720,14 @@ void TFormCollectie::TreeView1Edited(QTreeWidgetItem *node, QString &S)
     }
     showCounters();
     TreeView1Click();
+}
+
+void TFormCollectie::MenuItemFetchPicturesClick()
+{
+    // Every card of the loaded collection.
+    const CardTable &cards = Cards().VerzamelKaart;
+    std::vector<TKaart> list;
+    for (int i = 1; i <= cards.count(); ++i)
+        list.push_back(cards.at(i));
+    FetchPictures::run(this, list);
 }

@@ -52,6 +52,8 @@ public:
     QAction *MenuItemDeleteCard = nullptr;
     QAction *MenuItem1 = nullptr;       // "Search at the Gatherer"
     QAction *MenuItem2 = nullptr;       // "Search at NederMagic"
+    QAction *MenuItemFetchPictures = nullptr;   // "Fetch pictures" of the loaded collection
+    void MenuItemFetchPicturesClick();
     QAction *MenuItemDeck = nullptr;    // "Place Card in Deck" (its menu(): the two below)
     QAction *MenuItemMainDeck = nullptr;
     QAction *MenuItemSB = nullptr;

@@ -5,6 +5,7 @@
 #include "app/appstate.h"
 #include "app/form1.h"
 #include "app/formmessages.h"
+#include "details/picturesources.h"
 #include "app/forms.h"
 #include "config/configfile.h"
 #include "app/formsplash.h"
@@ -16,6 +17,9 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QRadioButton>
@@ -190,6 +194,47 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         pv->addWidget(CB_LoadImageFromNet);
         pv->addWidget(CB_StoreImageInCache);
         pv->addWidget(Button6, 0, Qt::AlignLeft);
+        auto *sourcesLabel = new QLabel(
+            QStringLiteral("Picture sources, tried in order ({id}, {name}, {set}, {number}, {face} stand for the card's values):"),
+            GroupBox6);
+        sourcesLabel->setWordWrap(true);
+        pv->addWidget(sourcesLabel);
+        auto *sh = new QHBoxLayout;
+        ListPictureSources = new QListWidget(GroupBox6);
+        ListPictureSources->setObjectName(QStringLiteral("ListPictureSources"));
+        ListPictureSources->setMinimumHeight(70);
+        sh->addWidget(ListPictureSources, 1);
+        auto *sb = new QVBoxLayout;
+        auto button = [this, sb](QPushButton *&b, const char *name, const QString &text) {
+            b = new QPushButton(text, GroupBox6);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setAutoDefault(false);
+            sb->addWidget(b);
+        };
+        button(ButtonSourceUp, "ButtonSourceUp", QStringLiteral("Up"));
+        button(ButtonSourceDown, "ButtonSourceDown", QStringLiteral("Down"));
+        button(ButtonSourceRemove, "ButtonSourceRemove", QStringLiteral("Remove"));
+        button(ButtonSourceDefaults, "ButtonSourceDefaults", QStringLiteral("Defaults"));
+        sb->addStretch(1);
+        sh->addLayout(sb);
+        pv->addLayout(sh);
+        auto *ah = new QHBoxLayout;
+        EditPictureSource = new QLineEdit(GroupBox6);
+        EditPictureSource->setObjectName(QStringLiteral("EditPictureSource"));
+        EditPictureSource->setPlaceholderText(QStringLiteral("https://example.org/cards/{set}/{number}.jpg"));
+        ah->addWidget(EditPictureSource, 1);
+        button(ButtonSourceAdd, "ButtonSourceAdd", QStringLiteral("Add"));
+        ah->addWidget(ButtonSourceAdd);
+        pv->addLayout(ah);
+        connect(ButtonSourceAdd, &QPushButton::clicked, this, &TFormPrefs::ButtonSourceAddClick);
+        connect(EditPictureSource, &QLineEdit::returnPressed, this, &TFormPrefs::ButtonSourceAddClick);
+        connect(ButtonSourceRemove, &QPushButton::clicked, this, &TFormPrefs::ButtonSourceRemoveClick);
+        connect(ButtonSourceUp, &QPushButton::clicked, this, [this] { ButtonSourceMove(-1); });
+        connect(ButtonSourceDown, &QPushButton::clicked, this, [this] { ButtonSourceMove(1); });
+        connect(ButtonSourceDefaults, &QPushButton::clicked, this, &TFormPrefs::ButtonSourceDefaultsClick);
+        connect(ListPictureSources, &QListWidget::currentRowChanged, this, [this] { pictureSourceButtons(); });
+        connect(EditPictureSource, &QLineEdit::textChanged, this, [this] { pictureSourceButtons(); });
+        connect(CB_LoadImageFromNet, &QCheckBox::toggled, this, [this] { pictureSourceButtons(); });
         g->addWidget(GroupBox6, 4, 0, 1, 2);
         g->setRowStretch(5, 1);
         g->setColumnStretch(1, 1);
@@ -315,12 +360,118 @@ void TFormPrefs::FormShow()
     OudThema = App().Thema;
     FontSizeSpin->setValue(App().FontSize);
     LB_App->setText(ProgramVersion);
+    LoadPictureSources();
     // Shown again while a check or an install still runs (a failed download
     // hides the window): the run keeps its caption and its buttons stay off.
     if (!m_updateRunning) {
         BitBtn1->setText(QStringLiteral("Check for Updates"));
         BitBtn1->setEnabled(true);
     }
+}
+
+void TFormPrefs::LoadPictureSources()
+{
+    QStringList problems;
+    const QStringList list = PictureSources::read(App().ConfigDir, &problems);
+    ListPictureSources->clear();
+    ListPictureSources->addItems(list);
+    pictureSourceButtons();
+    if (!problems.isEmpty())
+        Messages::information(QStringLiteral("Vellum Trove"),
+                              QStringLiteral("Some picture sources were left out:\r%1").arg(problems.join(QLatin1Char('\r'))));
+}
+
+bool TFormPrefs::storePictureSources(const QStringList &list)
+{
+    QString why;
+    if (!PictureSources::write(App().ConfigDir, list, &why)) {
+        Messages::information(QStringLiteral("Vellum Trove"),
+                              QStringLiteral("The picture sources are not changed: %1.").arg(why));
+        return false;
+    }
+    const int row = ListPictureSources->currentRow();
+    ListPictureSources->clear();
+    ListPictureSources->addItems(list);
+    ListPictureSources->setCurrentRow(qMin(row, int(list.size()) - 1));
+    pictureSourceButtons();
+    return true;
+}
+
+static QStringList itemsOf(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+void TFormPrefs::ButtonSourceAddClick()
+{
+    const QString text = EditPictureSource->text().trimmed();
+    if (text.isEmpty())
+        return;
+    QString why;
+    if (!PictureSources::isValidTemplate(text, &why)) {
+        Messages::information(QStringLiteral("Vellum Trove"), QStringLiteral("Not added: %1.").arg(why));
+        return;
+    }
+    QStringList list = itemsOf(ListPictureSources);
+    if (list.contains(text)) {
+        EditPictureSource->clear();
+        return;
+    }
+    list << text;
+    if (storePictureSources(list)) {
+        EditPictureSource->clear();
+        ListPictureSources->setCurrentRow(int(list.size()) - 1);
+    }
+}
+
+void TFormPrefs::ButtonSourceRemoveClick()
+{
+    const int row = ListPictureSources->currentRow();
+    QStringList list = itemsOf(ListPictureSources);
+    if (row < 0 || row >= list.size())
+        return;
+    list.removeAt(row);
+    storePictureSources(list);
+}
+
+void TFormPrefs::ButtonSourceMove(int by)
+{
+    const int row = ListPictureSources->currentRow();
+    QStringList list = itemsOf(ListPictureSources);
+    if (row < 0 || row + by < 0 || row + by >= list.size())
+        return;
+    list.move(row, row + by);
+    if (storePictureSources(list))
+        ListPictureSources->setCurrentRow(row + by);
+}
+
+void TFormPrefs::ButtonSourceDefaultsClick()
+{
+    QString why;
+    if (!PictureSources::restoreDefaults(App().ConfigDir, &why)) {
+        Messages::information(QStringLiteral("Vellum Trove"), QStringLiteral("The picture sources are not changed: %1.").arg(why));
+        return;
+    }
+    LoadPictureSources();
+}
+
+void TFormPrefs::pictureSourceButtons()
+{
+    // One template in VELLUMTROVE_PICTURES replaces the list for this run:
+    // the stored list is shown but cannot be changed then.
+    const bool on = CB_LoadImageFromNet->isChecked() && !qEnvironmentVariableIsSet("VELLUMTROVE_PICTURES");
+    const int row = ListPictureSources->currentRow();
+    const int n = ListPictureSources->count();
+    ListPictureSources->setEnabled(on);
+    EditPictureSource->setEnabled(on);
+    ButtonSourceAdd->setEnabled(on && !EditPictureSource->text().trimmed().isEmpty());
+    ButtonSourceRemove->setEnabled(on && row >= 0 && row < n);
+    ButtonSourceUp->setEnabled(on && row > 0 && row < n);
+    ButtonSourceDown->setEnabled(on && row >= 0 && row + 1 < n);
+    ButtonSourceDefaults->setEnabled(on);
 }
 
 void TFormPrefs::FormCloseQuery()

@@ -19,6 +19,9 @@ class QProgressBar;
 
 // The preferences window. Its controls hold most settings while the program
 // runs; other windows read them directly. It also owns the download helper.
+class QListWidget;
+class QLineEdit;
+
 class TFormPrefs : public QDialog {
     Q_OBJECT
 public:
@@ -79,6 +82,17 @@ public:
     QCheckBox *CB_LoadImageFromNet = nullptr;
     QCheckBox *CB_StoreImageInCache = nullptr;
     QPushButton *Button6 = nullptr;          // Clear cache
+    // Picture sources, tried in order; stored beside the settings at each
+    // change.
+    QListWidget *ListPictureSources = nullptr;
+    QLineEdit *EditPictureSource = nullptr;
+    QPushButton *ButtonSourceAdd = nullptr, *ButtonSourceRemove = nullptr, *ButtonSourceUp = nullptr,
+                *ButtonSourceDown = nullptr, *ButtonSourceDefaults = nullptr;
+    void ButtonSourceAddClick();
+    void ButtonSourceRemoveClick();
+    void ButtonSourceMove(int by);   // Up: -1, Down: +1
+    void ButtonSourceDefaultsClick();
+    void LoadPictureSources();       // fills the list from the stored file
 
     // Deck Building
     QLabel *Image1 = nullptr;
@@ -122,6 +136,8 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    bool storePictureSources(const QStringList &list);
+    void pictureSourceButtons();
     void buildUpdatePage(QWidget *sheet);
     // `told`: a failed download was already told in this run.
     void checkForUpdates(bool told = false);

@@ -27,6 +27,8 @@
 #include <QHeaderView>
 #include <QTimer>
 #include <QMenu>
+
+#include "details/formfetchpictures.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -240,6 +242,8 @@ void TFormDecks::makeMenus()
     MI_CheckDeck1 = item(PopupMenu1, "MI_CheckDeck1", QStringLiteral("Check Deck"), &TFormDecks::MI_CheckDeck1Click);
     PopupMenu1->addSeparator();
     MI_Missing = item(PopupMenu1, "MI_Missing", QStringLiteral("Missing from collection"), &TFormDecks::MI_MissingClick);
+    MI_FetchPictures = item(PopupMenu1, "MI_FetchPictures", QStringLiteral("Fetch pictures"),
+                            &TFormDecks::MI_FetchPicturesClick);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -860,6 +864,19 @@ void TFormDecks::MI_MissingClick()
         m_missing = new TFormMissing(this);
     m_missing->showReport(DeckMissing::compare(m_deck, Cards().VerzamelKaart, Cards().Kaarten), a.GekozenDeck, a.GeladenVerzameling);
     m_missing->exec();
+}
+
+void TFormDecks::MI_FetchPicturesClick()
+{
+    if (App().GekozenDeck.isEmpty())
+        return;
+    // Main deck and sideboard; names the catalogue lacks have no Id to ask for.
+    std::vector<TKaart> cards;
+    for (Deck::Part p : {Deck::Main, Deck::Sideboard})
+        for (const DeckRow &r : m_deck.rows(p))
+            if (r.known())
+                cards.push_back(Cards().Kaarten.at(r.card));
+    FetchPictures::run(this, cards);
 }
 
 bool TFormDecks::eventFilter(QObject *watched, QEvent *event)

@@ -113,6 +113,8 @@ public:
     QAction *MI_ExportDeck = nullptr;
     QAction *MI_CheckDeck1 = nullptr;
     QAction *MI_Missing = nullptr;     // "Missing from collection"
+    QAction *MI_FetchPictures = nullptr;   // "Fetch pictures" of the shown deck
+    void MI_FetchPicturesClick();
     QMenu *PopupMenu2 = nullptr;       // the main-deck grid
     QAction *MenuItemRemove1 = nullptr;
     QAction *MenuItemRemoveAll = nullptr;

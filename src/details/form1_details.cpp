@@ -1,6 +1,7 @@
 // Showing a card in the card details window, and opening card pages.
 
 #include "app/appstate.h"
+#include "app/formmessages.h"
 #include "app/form1.h"
 #include "app/forms.h"
 #include "carddb/formdb.h"
@@ -9,6 +10,7 @@
 #include "decks/formdecks.h"
 #include "details/carddetails.h"
 #include "details/formfoto.h"
+#include "details/picturesources.h"
 #include "update/download.h"
 
 #include <QAbstractItemView>
@@ -69,29 +71,33 @@ bool loadPicture(const QString &path, QPixmap &picture)
            && !picture.isNull();
 }
 
-// Fetches a card picture into `target`. The first failure of a run is told
-// with the usual download message; later failures are not, so a missing
-// network costs one message, not one per card. A card whose fetch failed, or
-// brought no whole picture, is not fetched again in this run.
-bool fetchPicture(const QString &id, const QString &target)
+// Fetches a card picture into `target` from the picture sources, in order.
+// When all fail, the first failure of a run is told with the usual download
+// message; later failures are not, so a missing network costs one message,
+// not one per card. A card whose fetch failed is not fetched again in this
+// run.
+bool fetchPicture(const TKaart &card, const QString &target)
 {
     AppState &a = App();
-    bool fetched;
-    if (!a.PictureFailureTold) {
-        fetched = FormPrefs->DownloadFile(Urls::gathererImage(id), target);
-        if (!fetched)
-            a.PictureFailureTold = true;
-    } else {
-        fetched = Download::get(Urls::gathererImage(id), target).ok;
+    const PictureFetch::Outcome o =
+        PictureFetch::fetch(PictureSources::active(a.ConfigDir), PictureSources::fieldsOf(card), target);
+    if (o.ok)
+        return true;
+    if (o.cancelled)
+        return false;
+    if (o.last.writeFailed) {
+        // Not a network fault: asking to check the connection would mislead.
+        Messages::information(QStringLiteral("Vellum Trove"),
+                              QStringLiteral("The download could not be stored: %1.\rThe files you had are kept.")
+                                  .arg(o.last.error));
+    } else if (!a.PictureFailureTold && o.last.failure != Download::Failure::WrongContent) {
+        // (A source that answers with a page instead of a picture is no
+        // network fault: the placeholder says enough.)
+        a.PictureFailureTold = true;
+        FormPrefs->DownloadFailed(o.url.isEmpty() ? o.last.error : FormPrefs->failureDetail(o.url, o.last));
     }
-    if (fetched && !CardDetails::isCompletePicture(target)) {
-        // Whatever the server sent is no whole picture: never keep it.
-        QFile::remove(target);
-        fetched = false;
-    }
-    if (!fetched)
-        a.FailedPictureIds.insert(id);
-    return fetched;
+    a.FailedPictureIds.insert(card.Id);
+    return false;
 }
 
 // The four tool windows stop being kept above other windows, so that the
@@ -188,7 +194,7 @@ void TForm1::ToonKaartDetails(const QString &id, int entry)
             QDir().mkpath(folder);
             const QString target = inCache ? folder + QStringLiteral("/Card") + card.Id + QStringLiteral(".jpg")
                                            : Download::scratchFile(QStringLiteral("Card") + card.Id + QStringLiteral(".jpg"));
-            const bool fetched = fetchPicture(card.Id, target);
+            const bool fetched = fetchPicture(card, target);
             const auto dropScratch = qScopeGuard([&] {
                 if (!inCache)
                     QFile::remove(target);

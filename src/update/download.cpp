@@ -1,5 +1,6 @@
 #include "update/download.h"
 
+#include "app/appstate.h"
 #include "app/safewrite.h"
 #include "update/signing.h"
 
@@ -59,6 +60,7 @@ Failure failureOf(QNetworkReply::NetworkError e)
 } // namespace
 
 int requestCount() { return g_requests; }
+QString userAgent() { return QStringLiteral("VellumTrove/") + ProgramVersion; }
 void setTiming(const Timing &t) { g_timing = t; }
 Timing timing() { return g_timing; }
 
@@ -128,8 +130,11 @@ Result get(const QString &url, const QString &fileName, const Limits &limits)
 
     QNetworkRequest req(u);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    req.setMaximumRedirectsAllowed(MaxRedirects);
     req.setTransferTimeout(g_timing.idleMs);
-    req.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("VellumTrove/0.16"));
+    req.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    if (!limits.accept.isEmpty())
+        req.setRawHeader("Accept", limits.accept);
     ++g_requests;
     g_cancelled = false;
     QNetworkReply *reply = manager().get(req);
@@ -181,6 +186,13 @@ Result get(const QString &url, const QString &fileName, const Limits &limits)
     g_current = nullptr;
 
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (r.status == 429 || r.status == 503) {
+        // Only the form in seconds; a date is taken as "not said".
+        bool isNumber = false;
+        const int seconds = reply->rawHeader("Retry-After").trimmed().toInt(&isNumber);
+        if (isNumber && seconds >= 0)
+            r.retryAfterSeconds = seconds;
+    }
     const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (stopped) {
         // the failure is set
@@ -274,6 +286,7 @@ QString &updateB()
     return s;
 }
 QString &gathererB() { static QString s = QStringLiteral(VT_GATHERER_BASE); return s; }
+QString &pictureB() { static QString s = QStringLiteral(VT_PICTURE_BASE); return s; }
 QString &nederB() { static QString s = QStringLiteral(VT_NEDERMAGIC_BASE); return s; }
 QString trimmed(QString s)
 {
@@ -285,6 +298,8 @@ QString trimmed(QString s)
 
 QString updateBase() { return updateB(); }
 QString gathererBase() { return gathererB(); }
+QString pictureServiceBase() { return pictureB(); }
+void setPictureServiceBase(const QString &base) { pictureB() = trimmed(base); }
 QString nederMagicBase() { return nederB(); }
 void setUpdateBase(const QString &base) { updateB() = trimmed(base); }
 void setGathererBase(const QString &base) { gathererB() = trimmed(base); }

@@ -39,6 +39,9 @@ struct Result {
     // permission): a fault of this computer, not of the network; `error`
     // then names the file.
     bool writeFailed = false;
+    // Seconds the server asked to wait before asking again (a 429 or 503
+    // with Retry-After in seconds); -1 when it did not say.
+    int retryAfterSeconds = -1;
 };
 
 // What a download may be. Sizes of -1 mean: not known.
@@ -47,7 +50,13 @@ struct Limits {
     qint64 expectedSize = -1;    // exactly this many bytes, no more, no fewer
     QByteArray expectedSha256;   // the body's SHA-256 (32 bytes), when known
     int overallMs = 0;           // 0: from the size (overallLimitMs)
+    QByteArray accept;           // the Accept header; empty: none sent
 };
+// Redirects are followed over http and https only (never from https down
+// to http), at most this many in a row.
+constexpr int MaxRedirects = 5;
+// "VellumTrove/<version>", sent with every request.
+QString userAgent();
 constexpr qint64 DefaultMaxBytes = 64 * 1024 * 1024;
 
 // Writes the body to `fileName` only when the answer is complete, has a 2xx
@@ -95,6 +104,9 @@ QString scratchFile(const QString &name);
 namespace Urls {
 QString updateBase();
 QString gathererBase();
+// Today's card-image service ("https://api.scryfall.com" by default).
+QString pictureServiceBase();
+void setPictureServiceBase(const QString &base);
 QString nederMagicBase();
 void setUpdateBase(const QString &base);
 void setGathererBase(const QString &base);

@@ -7,10 +7,14 @@
 #include "app/formsplash.h"
 #include "app/formwarning.h"
 #include "config/formprefs.h"
+#include "app/formmessages.h"
+#include "details/picturesources.h"
 #include "support/appfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -71,6 +75,7 @@ private slots:
     void endOfShowing_data();
     void endOfShowing();
     void saveAppliesSettings();
+    void pictureSourcesList();
     void clearCache_data();
     void clearCache();
 };
@@ -94,6 +99,60 @@ void TestFormPrefs::showingFillsTheWindow()
         QCOMPARE(FormPrefs->LB_App->text(), QStringLiteral("0.16_alpha_release"));
         QCOMPARE(FormPrefs->BitBtn1->text(), QStringLiteral("Check for Updates"));
         QVERIFY(FormPrefs->BitBtn1->isEnabled());
+    });
+}
+
+// The ordered list of picture sources: kept in its own file beside the
+// settings at every change, never in the settings file.
+void TestFormPrefs::pictureSourcesList()
+{
+    TestDataRoot root;
+    prepare(root);
+    AppFixture app(root);
+    const QString dir = App().ConfigDir;
+    auto shown = [] {
+        QStringList items;
+        for (int i = 0; i < FormPrefs->ListPictureSources->count(); ++i)
+            items << FormPrefs->ListPictureSources->item(i)->text();
+        return items;
+    };
+    const QString mine = QStringLiteral("https://pictures.test/{set}/{number}.jpg");
+    Messages::recorded().clear();
+    showModal([&] {
+        QCOMPARE(shown(), PictureSources::defaults());
+        QVERIFY(!FormPrefs->ButtonSourceAdd->isEnabled());   // nothing typed
+        FormPrefs->EditPictureSource->setText(QStringLiteral("ftp://pictures.test/{id}"));
+        FormPrefs->ButtonSourceAdd->click();
+        QCOMPARE(Messages::recorded().size(), 1);
+        QCOMPARE(shown(), PictureSources::defaults());
+        QVERIFY(!QFile::exists(PictureSources::fileName(dir)));
+
+        FormPrefs->EditPictureSource->setText(mine);
+        FormPrefs->ButtonSourceAdd->click();
+        QCOMPARE(PictureSources::read(dir), PictureSources::defaults() << mine);
+        QVERIFY(FormPrefs->EditPictureSource->text().isEmpty());
+        QVERIFY(!FormPrefs->ButtonSourceDown->isEnabled());   // the last row is chosen
+        FormPrefs->ButtonSourceUp->click();
+        FormPrefs->ButtonSourceUp->click();
+        QCOMPARE(PictureSources::read(dir).first(), mine);
+        QVERIFY(!FormPrefs->ButtonSourceUp->isEnabled());
+        FormPrefs->ListPictureSources->setCurrentRow(1);
+        FormPrefs->ButtonSourceRemove->click();
+        QCOMPARE(PictureSources::read(dir), (QStringList{mine, PictureSources::defaults().last()}));
+        QCOMPARE(shown(), PictureSources::read(dir));
+
+        // Downloads off: the list cannot be changed.
+        FormPrefs->CB_LoadImageFromNet->setChecked(false);
+        for (QWidget *w : {static_cast<QWidget *>(FormPrefs->ListPictureSources), static_cast<QWidget *>(FormPrefs->ButtonSourceDefaults)})
+            QVERIFY(!w->isEnabled());
+        FormPrefs->CB_LoadImageFromNet->setChecked(true);
+    });
+    // Shown again: the stored list.
+    showModal([&] {
+        QCOMPARE(shown(), (QStringList{mine, PictureSources::defaults().last()}));
+        FormPrefs->ButtonSourceDefaults->click();
+        QCOMPARE(shown(), PictureSources::defaults());
+        QVERIFY(!QFile::exists(PictureSources::fileName(dir)));
     });
 }
 

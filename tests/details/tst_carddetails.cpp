@@ -136,6 +136,7 @@ private slots:
     void cutPictureNeverKept_data();
     void cutPictureNeverKept();
     void failedFetchToldOncePerRun();
+    void todaysServiceFirst();
     void printerDoesNotPretend();
 
 private:
@@ -160,6 +161,12 @@ void TestCardDetails::initTestCase()
     m_server.set(image(QStringLiteral("122")), {200, jpeg(50, 70, Qt::yellow), "image/jpeg"});
     m_server.set(image(QStringLiteral("123")), {200, jpeg(50, 70, Qt::yellow), "image/jpeg"});
     // 114 is not in the table: the server answers with its 404 page.
+    // Today's card-image service answers 124 with a redirect to the picture.
+    TestServer::Answer moved{302, QByteArray(), "text/plain"};
+    moved.location = (m_server.base() + QStringLiteral("/img/124.jpg")).toUtf8();
+    m_server.set(QStringLiteral("/cards/multiverse/124?format=image&version=normal"), moved);
+    m_server.set(QStringLiteral("/img/124.jpg"), {200, jpeg(50, 70, Qt::cyan), "image/jpeg"});
+    m_server.set(image(QStringLiteral("124")), {200, jpeg(50, 70, Qt::yellow), "image/jpeg"});
 
     m_root = new TestDataRoot;
     m_root->addManaPictures({QStringLiteral("X.png")});
@@ -176,7 +183,7 @@ void TestCardDetails::initTestCase()
                          QStringLiteral("Sample rules text that goes on. ").repeated(12)),
                     card("120", "Sample Two Lines", "{G}", fourth, QStringLiteral("First line&lt;br&gt;Second line")),
                     card("121", "Sample Cut Short", "{G}", fourth), card("122", "Sample Cut Cache", "{G}", fourth),
-                    card("123", "Sample Cut Installed", "{G}", fourth)});
+                    card("123", "Sample Cut Installed", "{G}", fourth), card("124", "Sample Service", "{G}", fourth)});
     m_root->addSet(QStringLiteral("Fifth_Edition"), {card("201", "Sample Shared", "{2}{W}", fifth)});
     m_root->addSet(QStringLiteral("Vanguard"), {card("301", "Sample Avatar", "", QStringLiteral("Vanguard"))});
     m_root->addPicture(QStringLiteral("Images/Cards/Card110.jpg"), 60, 80, Qt::red);
@@ -206,6 +213,7 @@ void TestCardDetails::init()
     m_root->addPicture(QStringLiteral("Images/Cards/Card0.jpg"), 60, 80, Qt::magenta);
     QFile::remove(tempFile(QStringLiteral("113")));
     Urls::setGathererBase(m_server.base());
+    Urls::setPictureServiceBase(m_server.base());
     FormPrefs->CB_LoadImageFromNet->setChecked(true);
     FormPrefs->CB_StoreImageInCache->setChecked(true);
     Messages::recorded().clear();
@@ -613,7 +621,9 @@ void TestCardDetails::cutPictureNeverKept()
 void TestCardDetails::failedFetchToldOncePerRun()
 {
     // The picture server cannot be reached: one message for the first card,
-    // none for the next, and no card asked for twice.
+    // none for the next, and no card asked for twice. (The card-image
+    // service stays away throughout; the Gatherer comes back.)
+    Urls::setPictureServiceBase(TestServer::refusedBase());
     Urls::setGathererBase(TestServer::refusedBase());
     show(QStringLiteral("114"));
     QCOMPARE(told(), QStringList{kFailed});
@@ -634,6 +644,22 @@ void TestCardDetails::failedFetchToldOncePerRun()
     QCOMPARE(m_server.requestCount(), before + 1);
     QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::yellow));
     QCOMPARE(told(), QStringList{kFailed});
+}
+
+// Today's card-image service comes first; its redirect is followed and the
+// picture it leads to is cached as sent. The Gatherer is not asked then.
+void TestCardDetails::todaysServiceFirst()
+{
+    const QString gatherer = QStringLiteral("/Handlers/Image.ashx?multiverseid=124&type=card");
+    show(QStringLiteral("124"));
+
+    QCOMPARE(m_server.requestCount(QStringLiteral("/img/124.jpg")), 1);
+    QCOMPARE(m_server.requestCount(gatherer), 0);
+    QFile cached(cacheFile(QStringLiteral("124")));
+    QVERIFY(cached.open(QIODevice::ReadOnly));
+    QCOMPARE(cached.readAll(), jpeg(50, 70, Qt::cyan));
+    QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::cyan));
+    QVERIFY(told().isEmpty());
 }
 
 void TestCardDetails::printerDoesNotPretend()

@@ -7,6 +7,7 @@
 #include "app/forms.h"
 #include "app/formwarning.h"
 #include "carddb/mana.h"
+#include "update/download.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,10 @@ AppFixture::AppFixture(const TestDataRoot &root, const QStringList &args, bool s
     m_hadHome = qEnvironmentVariableIsSet("HOME");
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", m_home.toUtf8());
+    // Tests never reach the outside card-image service; those that fetch
+    // pictures point it at their own server.
+    if (!Urls::pictureServiceBase().startsWith(QLatin1String("http://127.0.0.1")))
+        Urls::setPictureServiceBase(TestServer::refusedBase());
     StartupOverrides &o = Overrides();
     o.startDir = root.path();
     o.tempDir = m_temp;

@@ -29,13 +29,29 @@ bool TestServer::start()
         if (u.hasQuery())
             target += QLatin1Char('?') + u.query(QUrl::FullyEncoded);
         m_requests << target;
-        const auto it = m_answers.constFind(target);
-        if (it == m_answers.constEnd()) {
-            resp.write(QByteArray("<html><body>404 Not Found</body></html>"), "text/html",
-                       QHttpServerResponder::StatusCode::NotFound);
-            return;
+        m_userAgents << req.value("User-Agent");
+        m_accepts << req.value("Accept");
+        Answer a;
+        auto once = m_once.find(target);
+        if (once != m_once.end() && !once->isEmpty()) {
+            a = once->takeFirst();
+        } else {
+            const auto it = m_answers.constFind(target);
+            if (it == m_answers.constEnd()) {
+                resp.write(QByteArray("<html><body>404 Not Found</body></html>"), "text/html",
+                           QHttpServerResponder::StatusCode::NotFound);
+                return;
+            }
+            a = *it;
         }
-        resp.write(it->body, it->contentType, QHttpServerResponder::StatusCode(it->status));
+        const auto status = QHttpServerResponder::StatusCode(a.status);
+        if (!a.location.isEmpty())
+            resp.write(a.body, {{"Content-Type", a.contentType}, {"Location", a.location}}, status);
+        else if (a.retryAfter >= 0)
+            resp.write(a.body, {{"Content-Type", a.contentType}, {"Retry-After", QByteArray::number(a.retryAfter)}},
+                       status);
+        else
+            resp.write(a.body, a.contentType, status);
     });
     m_port = m_server->listen(QHostAddress::LocalHost, 0);
     return m_port != 0;

@@ -18,6 +18,8 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/octet-stream";
+        QByteArray location;      // sent as Location (a redirect with 301/302)
+        int retryAfter = -1;      // sent as Retry-After seconds when >= 0
     };
 
     TestServer();
@@ -44,6 +46,14 @@ public:
     // Sets an answer without signing again: a file changed after signing.
     void tamper(const QString &target, const QByteArray &body);
 
+    // Answers `target` once with `a`, before the answer set for it (answers
+    // queued this way are given in turn).
+    void setOnce(const QString &target, const Answer &a) { m_once[target].append(a); }
+
+    // The User-Agent and Accept headers of each request, in order.
+    const QList<QByteArray> &userAgents() const { return m_userAgents; }
+    const QList<QByteArray> &accepts() const { return m_accepts; }
+
     int requestCount() const { return int(m_requests.size()); }
     int requestCount(const QString &target) const { return int(m_requests.count(target)); }
     const QStringList &requests() const { return m_requests; }
@@ -59,7 +69,10 @@ private:
 
     quint16 m_port = 0;
     QHash<QString, Answer> m_answers;
+    QHash<QString, QList<Answer>> m_once;
     QStringList m_requests;
+    QList<QByteArray> m_userAgents;
+    QList<QByteArray> m_accepts;
 };
 
 // A server that is there but hardly sends: every request is answered with
