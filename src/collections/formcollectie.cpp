@@ -193,6 +193,7 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
         MenuItemDeleteCard->setEnabled(card);
         MenuItem1->setEnabled(card && isSafeCardId(StringGrid1->cell(ColId, StringGrid1->Row())));
         MenuItem2->setEnabled(MenuItem1->isEnabled());
+        MenuItemFetchPictures->setEnabled(Cards().VerzamelKaart.count() > 0);
         PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(pos));
     });
 

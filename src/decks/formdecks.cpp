@@ -244,6 +244,7 @@ void TFormDecks::makeMenus()
     MI_Missing = item(PopupMenu1, "MI_Missing", QStringLiteral("Missing from collection"), &TFormDecks::MI_MissingClick);
     MI_FetchPictures = item(PopupMenu1, "MI_FetchPictures", QStringLiteral("Fetch pictures"),
                             &TFormDecks::MI_FetchPicturesClick);
+    MI_FetchPictures->setEnabled(false);   // until a deck is chosen
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -313,6 +314,8 @@ void TFormDecks::setChosenActions(bool userDeck, bool anyDeck)
         a->setEnabled(userDeck);
     MI_CopyDeck->setEnabled(anyDeck);
     MI_Missing->setEnabled(anyDeck);
+    if (MI_FetchPictures)
+        MI_FetchPictures->setEnabled(anyDeck);
     // Counts are edited only in the user's own decks: a supplied deck is
     // duplicated first.
     MI_EditCard1->setEnabled(userDeck && FormEditCard);
