@@ -1,5 +1,6 @@
 // vellumtrove-cli deck ...: show, import and export decks of a data root.
 
+#include "cli/clicatalogue.h"
 #include "carddb/card.h"
 #include "carddb/setfile.h"
 #include "collections/collectionfile.h"
@@ -43,19 +44,7 @@ int deckUsage(QTextStream &err)
     return 2;
 }
 
-// Reads the catalogue of `root`; false (with a message) when it has none.
-bool readCatalogue(const QString &root, CardTable &table, QTextStream &err)
-{
-    if (!QFileInfo(root + QStringLiteral("/MagicDB")).isDir()) {
-        err << "vellumtrove-cli: no card data folder " << root << "/MagicDB\n";
-        return false;
-    }
-    TKaart current;
-    for (const auto &e : SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current))
-        if (!e.result.ok)
-            err << "vellumtrove-cli: " << e.result.error << "\n";
-    return true;
-}
+using Cli::readCatalogue;
 
 // The group whose folder holds `file`; a file elsewhere reads as a user deck.
 DeckGroup groupOfFile(const QString &root, const QString &file)

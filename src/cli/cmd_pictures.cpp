@@ -2,6 +2,7 @@
 // collection, a set or some cards into the picture cache, by the same
 // sources and rules as the card details window.
 
+#include "cli/clicatalogue.h"
 #include "carddb/card.h"
 #include "carddb/setfile.h"
 #include "carddb/setcodes.h"
@@ -18,18 +19,7 @@
 
 namespace {
 
-bool readCatalogue(const QString &root, CardTable &table, QTextStream &err)
-{
-    if (!QFileInfo(root + QStringLiteral("/MagicDB")).isDir()) {
-        err << "vellumtrove-cli: no card data folder " << root << "/MagicDB\n";
-        return false;
-    }
-    TKaart current;
-    for (const auto &e : SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current))
-        if (!e.result.ok)
-            err << "vellumtrove-cli: " << e.result.error << "\n";
-    return true;
-}
+using Cli::readCatalogue;
 
 bool allDigits(const QString &s)
 {

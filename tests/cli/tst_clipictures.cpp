@@ -1,6 +1,7 @@
 // vellumtrove-cli pictures: a deck's missing pictures fetched into the cache
 // from a local stand-in of the card-image service.
 
+#include "support/testpictures.h"
 #include "support/appfixture.h"
 #include "support/clirun.h"
 #include "support/testserver.h"
@@ -16,17 +17,6 @@ QStringList card(const QString &id, const QString &name)
 {
     return {id, name, QStringLiteral("{G}"), QStringLiteral("Creature - Elf"), QStringLiteral("1"), QStringLiteral("1"),
             QStringLiteral("Mirage"), QStringLiteral("Common"), QStringLiteral("Text"), QString(), QStringLiteral("0.10")};
-}
-
-QByteArray jpeg(Qt::GlobalColor color)
-{
-    QImage image(30, 42, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
 }
 
 QByteArray readAll(const QString &path)

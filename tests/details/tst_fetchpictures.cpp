@@ -6,6 +6,7 @@
 #include "app/forms.h"
 #include "collections/formcollectie.h"
 #include "decks/formdecks.h"
+#include "support/testpictures.h"
 #include "support/appfixture.h"
 #include "support/testserver.h"
 
@@ -23,17 +24,6 @@ QStringList card(const QString &id, const QString &name)
 {
     return {id, name, QStringLiteral("{G}"), QStringLiteral("Creature - Elf"), QStringLiteral("1"), QStringLiteral("1"),
             QStringLiteral("Mirage"), QStringLiteral("Common"), QStringLiteral("Text"), QString(), QStringLiteral("0.10")};
-}
-
-QByteArray jpeg(Qt::GlobalColor color)
-{
-    QImage image(30, 42, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
 }
 
 } // namespace
