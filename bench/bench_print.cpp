@@ -13,11 +13,14 @@
 #include "app/formwarning.h"
 #include "carddb/card.h"
 #include "collections/collectionprint.h"
+#include "config/formprefs.h"
 #include "details/formdetailssource.h"
 #include "details/formprintdetails.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -122,6 +125,64 @@ void BM_DeckReportModes(benchmark::State &state)
                [&](PrintCanvas &c) { DeckReport::print(c, report, o, source); });
 }
 BENCHMARK(BM_DeckReportModes)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Cards without any picture as true-size proxies: the longest rules text,
+// the longest name, the longest cost, a split card and creatures, one page
+// of nine. Nothing is fetched.
+DeckReport::Report proxyDeck()
+{
+    DeckReport::Report r;
+    r.deckName = QStringLiteral("Sample Proxies");
+    const CardTable &t = Cards().Kaarten;
+    auto noPicture = [&](int i) {
+        const QString id = t.at(i).Id;
+        return !QFileInfo::exists(QStringLiteral(VT_BIN_DIR "/Images/Cards/Card") + id + QStringLiteral(".jpg"));
+    };
+    QStringList names;
+    auto take = [&](int i) {
+        if (i > 0 && !names.contains(t.at(i).Name) && t.lastWithName(t.at(i).Name) == i)
+            names << t.at(i).Name;
+    };
+    int longestText = 0, longestName = 0, longestCost = 0, split = 0;
+    for (int i = 1; i <= t.count(); ++i) {
+        if (!noPicture(i) || t.lastWithName(t.at(i).Name) != i)
+            continue;
+        const TKaart &k = t.at(i);
+        if (!longestText || k.OracleText.size() > t.at(longestText).OracleText.size())
+            longestText = i;
+        if (!longestName || k.Name.size() > t.at(longestName).Name.size())
+            longestName = i;
+        if (!longestCost || k.Cost.size() > t.at(longestCost).Cost.size())
+            longestCost = i;
+        if (!split && i > 1 && t.at(i - 1).Id == k.Id && t.at(i - 1).Edition == k.Edition)
+            split = i;
+    }
+    for (int i : {longestText, longestName, longestCost, split})
+        take(i);
+    for (int i = 1; i <= t.count() && names.size() < 9; i += 97)
+        if (noPicture(i) && !t.at(i).Power.isEmpty())
+            take(i);
+    for (const QString &n : names)
+        r.rows << DeckReport::Row{QStringLiteral("1"), n};
+    return r;
+}
+
+void BM_DeckReportProxies(benchmark::State &state)
+{
+    if (!startProgram()) {
+        state.SkipWithError("start-up failed: is the demo data root built?");
+        return;
+    }
+    FormPrefs->CB_LoadImageFromNet->setChecked(false);
+    const DeckReport::Report report = proxyDeck();
+    DetailsWindowSource source;
+    DeckReport::Options o;
+    o.mode = DeckReport::Mode::ActualSize;
+    o.statistics = false;
+    printToPdf(state, QStringLiteral(VT_BENCH_DIR "/deck_report_proxies_without_pictures.pdf"),
+               [&](PrintCanvas &c) { DeckReport::print(c, report, o, source); });
+}
+BENCHMARK(BM_DeckReportProxies)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One card's details through the print window, in each picture size and
 // without artwork.

@@ -97,15 +97,30 @@ double printList(PrintCanvas &c, const Report &r, const Options &o, CardSource &
     return y + 24;
 }
 
+// The card shown by `src` into its slot: its picture, or a proxy when it
+// has none. A proxy whose text had to be cut is noted in `printed`.
+void drawCard(PrintCanvas &c, const QRectF &slot, const QString &name, CardSource &src, Printed &printed)
+{
+    if (src.hasOwnPicture()) {
+        c.stretchDraw(slot, src.picture());
+        return;
+    }
+    if (!ProxyCard::draw(c, slot, src.proxy()) && !printed.shortened.contains(name))
+        printed.shortened << name;
+}
+
 // Returns the y of the statistics and whether a grid row is still open.
-double printGrid(PrintCanvas &c, const Report &r, const Options &o, CardSource &src, double y, int &column)
+// Names the catalogue does not hold take no place.
+double printGrid(PrintCanvas &c, const Report &r, const Options &o, CardSource &src, double y, int &column,
+                 Printed &printed)
 {
     y -= 14;
     column = 1;
     for (const Row &row : r.rows) {
-        const bool known = src.show(row.name);
+        if (!src.show(row.name))
+            continue;
         const double left = GridLefts[column - 1];
-        c.stretchDraw(QRectF(QPointF(left, y + 40), QPointF(left + 138, y + 238)), known ? src.picture() : QPixmap());
+        drawCard(c, QRectF(QPointF(left, y + 40), QPointF(left + 138, y + 238)), row.name, src, printed);
         c.textOut(left + 60, y + 242, row.copies + QLatin1Char('x'));
         if (o.cardName)
             c.textOut(left + qRound((138 - c.textWidth(row.name)) / 2), y + 254, row.name);
@@ -156,32 +171,34 @@ void drawCutMarks(PrintCanvas &c, const ProxySheet &s, int used)
     }
 }
 
-// True-size proxies: every copy of every card, a sheet at a time. Returns
-// whether anything was printed.
-bool printProxies(PrintCanvas &c, const Report &r, CardSource &src)
+// True-size sheets: every copy of every card the catalogue holds, a sheet
+// at a time; a card without a picture as a proxy. Returns whether anything
+// was printed.
+bool printProxies(PrintCanvas &c, const Report &r, CardSource &src, Printed &printed)
 {
     const ProxySheet sheet = proxySheet(QSizeF(c.pageWidth(), c.pageHeight()));
     qint64 total = 0;
     for (const Row &row : r.rows)
-        total += copiesOf(row.copies);
-    qint64 printed = 0;
+        if (src.knows(row.name))
+            total += copiesOf(row.copies);
+    qint64 printedCopies = 0;
     int slot = 0;
     for (const Row &row : r.rows) {
-        const bool known = src.show(row.name);
-        const QPixmap picture = known ? src.picture() : QPixmap();
-        for (int k = copiesOf(row.copies); k > 0; --k) {
+        if (!src.knows(row.name) || !src.show(row.name))
+            continue;
+        for (int k = copiesOf(row.copies); k > 0 && printedCopies < total; --k) {
             if (slot == sheet.perPage()) {
                 c.newPage();
                 slot = 0;
             }
             if (slot == 0)
-                drawCutMarks(c, sheet, int(qMin<qint64>(sheet.perPage(), total - printed)));
-            c.stretchDraw(sheet.slot(slot), picture);
+                drawCutMarks(c, sheet, int(qMin<qint64>(sheet.perPage(), total - printedCopies)));
+            drawCard(c, sheet.slot(slot), row.name, src, printed);
             ++slot;
-            ++printed;
+            ++printedCopies;
         }
     }
-    return printed > 0;
+    return printedCopies > 0;
 }
 
 // The lines of a statistics cell that fit `width`: wrapped at spaces, a word
@@ -288,14 +305,26 @@ void printStatistics(PrintCanvas &c, const Report &r, double y)
     c.textOut(50, y, QStringLiteral("Total cards in DECK: ") + r.totalCards);
 }
 
-void print(PrintCanvas &c, const Report &r, const Options &o, CardSource &src)
+QStringList leftOut(const Report &r, const Options &o, CardSource &src)
 {
+    QStringList names;
+    if (o.mode != Mode::Grid && o.mode != Mode::ActualSize)
+        return names;
+    for (const Row &row : r.rows)
+        if (!src.knows(row.name) && !names.contains(row.name))
+            names << row.name;
+    return names;
+}
+
+Printed print(PrintCanvas &c, const Report &r, const Options &o, CardSource &src)
+{
+    Printed printed;
     if (o.mode == Mode::ActualSize) {
         // Without cards there is no sheet: the statistics start the first
         // page, under the title, instead of following a blank one.
-        if (printProxies(c, r, src)) {
+        if (printProxies(c, r, src, printed)) {
             if (!o.statistics)
-                return;
+                return printed;
             c.newPage();
             c.setFontSize(10);
             printStatistics(c, r, TopAfterBreak);
@@ -304,26 +333,32 @@ void print(PrintCanvas &c, const Report &r, const Options &o, CardSource &src)
         } else {
             printTitle(c, r.deckName);
         }
-        return;
+        return printed;
     }
     const double titleBottom = printTitle(c, r.deckName);
     double y = titleBottom;
     int column = 1;
-    if (o.mode == Mode::Grid && !r.rows.isEmpty())
-        y = printGrid(c, r, o, src, y, column);
+    bool anyCard = false;
+    if (o.mode == Mode::Grid) {
+        for (const Row &row : r.rows)
+            anyCard = anyCard || src.knows(row.name);
+    }
+    if (o.mode == Mode::Grid && anyCard)
+        y = printGrid(c, r, o, src, y, column, printed);
     else if (o.mode == Mode::Grid)
         y += 14;   // no pictures: the statistics follow the title with a gap
     else
         y = printList(c, r, o, src, y);
     if (!o.statistics)
-        return;
+        return printed;
     if (column > 1)
         y += GridRowStep;
     // Below a grid the statistics title keeps clear of the last row's counts
     // and names, which reach below the next row's top.
-    if (o.mode == Mode::Grid && !r.rows.isEmpty())
+    if (o.mode == Mode::Grid && anyCard)
         y += GridNamesBelowRow;
     printStatistics(c, r, y);
+    return printed;
 }
 
 } // namespace DeckReport

@@ -4,6 +4,7 @@
 // list, optionally as true-size proxy sheets, then the card type statistics.
 // Positions in units of 1/72 inch (see PrintCanvas).
 
+#include "analysis/proxycard.h"
 #include "app/printcanvas.h"
 
 #include <QPixmap>
@@ -44,10 +45,22 @@ struct Report {
 class CardSource {
 public:
     virtual ~CardSource() = default;
+    // Whether the catalogue holds a card of this name (nothing is shown).
+    virtual bool knows(const QString &name) = 0;
     // Shows the card of this name; false when there is no such card.
     virtual bool show(const QString &name) = 0;
     virtual QPixmap picture() = 0;
+    // Whether picture() is the shown card's own picture, not the placeholder
+    // shown for a card without one.
+    virtual bool hasOwnPicture() = 0;
     virtual QString text() = 0;
+    // The shown card's texts, face by face, for its proxy.
+    virtual ProxyCard::Card proxy() = 0;
+};
+
+// What printing found that the user should know.
+struct Printed {
+    QStringList shortened;   // cards whose proxy text did not fit and ends with "…"
 };
 
 // The true-size sheet on a page: how many cards fit across and down (at
@@ -70,8 +83,14 @@ constexpr double CardHeightMm = 88.0;
 constexpr double CutMarkGapMm = 1.0;
 constexpr double CutMarkLengthMm = 3.0;
 
-// Prints the whole report after the document has begun.
-void print(PrintCanvas &canvas, const Report &report, const Options &options, CardSource &source);
+// Prints the whole report after the document has begun. The picture modes
+// (grid and true size) print a proxy for a card without a picture, and
+// leave out the names the catalogue does not hold: they take no slot.
+Printed print(PrintCanvas &canvas, const Report &report, const Options &options, CardSource &source);
+
+// The names a report in these options leaves out (not in the catalogue),
+// each once, in deck order: to be told before printing.
+QStringList leftOut(const Report &report, const Options &options, CardSource &source);
 
 // Parts, for tests and for callers that print only some of them.
 double printTitle(PrintCanvas &canvas, const QString &deckName);                 // returns the y after it

@@ -93,6 +93,16 @@ void TFormCheckDeck::BT_PrintClick()
     }
     BT_Print->setEnabled(false);
 
+    // Names the catalogue does not hold take no place among the pictures:
+    // the user hears of them once, before the print dialog.
+    DetailsWindowSource source;
+    const DeckReport::Report report = printedDeck();
+    const QStringList missing = DeckReport::leftOut(report, printOptions(), source);
+    if (!missing.isEmpty())
+        Messages::information(QStringLiteral("Print"),
+                              QStringLiteral("Not in the catalogue, left out of the report: %1.")
+                                  .arg(missing.join(QStringLiteral(", "))));
+
     QPrinter *printer = Form1->Printer();
     PrintJobs::preparePrinter(printer, printOptions().mode == DeckReport::Mode::ActualSize ? PrintJobs::ProxyMarginMm
                                                                                            : PrintJobs::PageMarginMm);
@@ -100,14 +110,16 @@ void TFormCheckDeck::BT_PrintClick()
         // The dialog hands back the margins it showed; proxies take their own.
         if (printOptions().mode == DeckReport::Mode::ActualSize)
             PrintJobs::preparePrinter(printer, PrintJobs::ProxyMarginMm);
-        const DeckReport::Report report = printedDeck();
         auto canvas = PrintJobs::begin(printer, QStringLiteral("Hobbelrin's VellumTrove - Deck Details"));
-        if (canvas->isActive()) {
-            DetailsWindowSource source;
-            DeckReport::print(*canvas, report, printOptions(), source);
-        }
+        DeckReport::Printed printed;
+        if (canvas->isActive())
+            printed = DeckReport::print(*canvas, report, printOptions(), source);
         if (!PrintJobs::finish(printer, std::move(canvas)))
             Messages::information(QStringLiteral("Print"), QStringLiteral("The deck report could not be printed."));
+        else if (!printed.shortened.isEmpty())
+            Messages::information(QStringLiteral("Print"),
+                                  QStringLiteral("The text of %1 is too long for a card: its proxy ends with \u2026.")
+                                      .arg(printed.shortened.join(QStringLiteral(", "))));
         // The card details window shows the deck's current card again.
         if (FormDecks)
             FormDecks->StringGridDeckClick();

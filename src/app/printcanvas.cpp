@@ -177,6 +177,38 @@ void PrintCanvas::line(const QPointF &from, const QPointF &to, double width)
     }
 }
 
+void PrintCanvas::box(const QRectF &rect, double width, double radius, const QColor &fill)
+{
+    PrintItem item;
+    item.kind = PrintItem::Box;
+    item.rect = rect;
+    item.size = width;
+    record(item);
+    if (m_painter && m_painter->isActive()) {
+        m_painter->save();
+        QPen pen(Qt::black);
+        pen.setWidthF(width * m_scale);
+        m_painter->setPen(width > 0 ? pen : QPen(Qt::NoPen));
+        m_painter->setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+        const QRectF target(rect.x() * m_scale, rect.y() * m_scale, rect.width() * m_scale, rect.height() * m_scale);
+        m_painter->drawRoundedRect(target, radius * m_scale, radius * m_scale);
+        m_painter->restore();
+    }
+}
+
+void PrintCanvas::symbol(const QRectF &rect, const QImage &picture, const QString &code)
+{
+    PrintItem item;
+    item.kind = PrintItem::Symbol;
+    item.rect = rect;
+    item.text = code;
+    record(item);
+    if (!picture.isNull() && m_painter && m_painter->isActive()) {
+        const QRectF target(rect.x() * m_scale, rect.y() * m_scale, rect.width() * m_scale, rect.height() * m_scale);
+        m_painter->drawImage(target, picture, QRectF(picture.rect()));
+    }
+}
+
 bool PrintCanvas::newPage()
 {
     if (m_device) {

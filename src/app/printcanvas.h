@@ -9,6 +9,7 @@
 // Everything drawn is also kept as a list of items (in units), so the layout
 // can be checked without a printer.
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
@@ -22,12 +23,12 @@ class QPaintDevice;
 class QPainter;
 
 struct PrintItem {
-    enum Kind { Text, Picture, Line, NewPage };
+    enum Kind { Text, Picture, Line, NewPage, Box, Symbol };
     Kind kind = Text;
     int page = 1;        // 1-based page the item is on
     QRectF rect;         // units; for a text its box (x, y, width, line height); for a line its two ends
-    QString text;        // the text drawn (line breaks left out)
-    double size = 0;     // font size in points, or the width of a line
+    QString text;        // the text drawn (line breaks left out); a symbol's code
+    double size = 0;     // font size in points, or the width of a line or a box's outline
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -77,6 +78,12 @@ public:
     void stretchDraw(const QRectF &rect, const QPixmap &picture);
     void stretchDraw(const QRectF &rect, const QImage &picture);
     void line(const QPointF &from, const QPointF &to, double width);
+    // The outline of a rectangle with rounded corners (`radius` in units, 0
+    // for square ones), filled with `fill` when that is valid.
+    void box(const QRectF &rect, double width, double radius = 0, const QColor &fill = QColor());
+    // A small picture standing for a symbol (a mana symbol), recorded with
+    // its code rather than as one of the page's pictures.
+    void symbol(const QRectF &rect, const QImage &picture, const QString &code);
     // Starts a new page; false when the device could not.
     bool newPage();
     int page() const { return m_page; }

@@ -159,6 +159,7 @@ void TForm1::ToonKaartDetails(const QString &id, int entry)
     const QString installed = safeId ? CardDetails::installedPicture(start, card.Id) : QString();
     const QString cached = safeId ? CardDetails::cachedPicture(start, card.Id) : QString();
     bool shown = false;
+    f->setOwnPicture(false);
 
     if (safeId && loadPicture(installed, picture)) {
         f->setCardPicture(picture, stretched);
@@ -216,6 +217,7 @@ void TForm1::ToonKaartDetails(const QString &id, int entry)
         }
         endGridWait();
     }
+    f->setOwnPicture(shown);
     f->setStretched(stretched);
 
     const QStringList symbols = CardDetails::manaPictureFiles(start, card.Cost, TFormFoto::ManaCount);

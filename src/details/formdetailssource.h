@@ -7,7 +7,13 @@
 
 class DetailsWindowSource : public DeckReport::CardSource {
 public:
+    bool knows(const QString &name) override;
     bool show(const QString &name) override;
     QPixmap picture() override;
+    bool hasOwnPicture() override;
     QString text() override;
+    ProxyCard::Card proxy() override;
+
+private:
+    int m_entry = 0;   // catalogue entry of the card shown
 };

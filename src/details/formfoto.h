@@ -47,6 +47,10 @@ public:
     bool hasCardPicture() const { return !m_picture.isNull(); }
     bool cardPictureStretched() const { return m_stretched; }
     void setStretched(bool stretched);
+    // Whether the picture shown is the card's own (installed, cached or
+    // fetched), not the placeholder or nothing.
+    bool showsOwnPicture() const { return m_ownPicture; }
+    void setOwnPicture(bool own) { m_ownPicture = own; }
 
     // Places the text block below the picture, each element below the one
     // before it, then fits the window's height.
@@ -71,6 +75,7 @@ private:
     QLabel *m_mana[ManaCount] = {};
     QPixmap m_picture;
     bool m_stretched = false;
+    bool m_ownPicture = false;
     bool m_layingOut = false;
     bool m_ready = false;   // all components made
     bool m_printerWired = false;

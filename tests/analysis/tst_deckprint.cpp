@@ -4,6 +4,7 @@
 
 #include "analysis/formcheckdeck.h"
 #include "app/form1.h"
+#include "app/formmessages.h"
 #include "app/formprintjob.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
@@ -54,6 +55,8 @@ private slots:
     void gridReportToPdf();
     void proxiesAtTrueSize();
     void splitHalfPrintsItsOwnDetails();
+    void proxiesForCardsWithoutPictures_data();
+    void proxiesForCardsWithoutPictures();
 
 private:
     TestDataRoot *m_root = nullptr;
@@ -73,6 +76,8 @@ void TestDeckPrint::initTestCase()
     m_root->addPicture(QStringLiteral("Images/Cards/Card102.jpg"), 223, 310, Qt::green);
     m_root->write(QStringLiteral("Decks/Added/Burn.dec"), Burn);
     m_root->write(QStringLiteral("Decks/Added/Cold.dec"), "VellumTrove Deck\n#Fileversion 0.02\n2;Sample Ice\n");
+    m_root->write(QStringLiteral("Decks/Added/Proxies.dec"),
+                  "VellumTrove Deck\n#Fileversion 0.02\n1;Sample Bolt\n2;Forest\n1;Sample Ice\n3;No Such Card\n");
     m_app = new AppFixture(*m_root);
     QTreeWidgetItem *node = FormDecks->deckNode(DeckGroup::User, QStringLiteral("Burn"));
     QVERIFY(node);
@@ -90,6 +95,7 @@ void TestDeckPrint::cleanupTestCase()
 void TestDeckPrint::init()
 {
     PrintJobs::resetSeam();
+    Messages::recorded().clear();
     TFormCheckDeck *w = FormCheckDeck;
     w->CB_UseArtwork->setChecked(true);
     w->RB_Original->setChecked(true);
@@ -164,19 +170,17 @@ void TestDeckPrint::gridReportToPdf()
     QStringList texts;
     for (const PrintItem &i : ofKind(job.items, PrintItem::Text))
         texts << i.text;
-    for (const char *t : {"Burn", "3x", "1x", "2x", "Sample Bolt", "Sample Elf", "Card Not Printed", "Statistics"})
+    for (const char *t : {"Burn", "3x", "1x", "Sample Bolt", "Sample Elf", "Statistics"})
         QVERIFY2(texts.contains(QString::fromLatin1(t)), t);
+    QVERIFY(!texts.contains(QStringLiteral("Card Not Printed")));
+    QCOMPARE(Messages::recorded(),
+             QStringList{QStringLiteral("Not in the catalogue, left out of the report: Card Not Printed.")});
     QVERIFY(texts.contains(QStringLiteral("Total cards in DECK: ") + FormCheckDeck->Label_CardsDeck->text()));
-    // Every deck row has its place; the card the catalogue lacks has no picture.
+    // The card the catalogue lacks takes no place; it was named before printing.
     const auto pictures = ofKind(job.items, PrintItem::Picture);
-    QCOMPARE(pictures.size(), 3);
-    int empty = 0;
+    QCOMPARE(pictures.size(), 2);
     for (const PrintItem &p : pictures)
-        empty += p.text.isEmpty() ? 1 : 0;
-    QCOMPARE(empty, 1);
-    for (const PrintItem &p : pictures)
-        if (!p.text.isEmpty())
-            QCOMPARE(p.text, QStringLiteral("223x310"));   // the file's own pixels
+        QCOMPARE(p.text, QStringLiteral("223x310"));   // the file's own pixels
 
     QCOMPARE(FormFoto->LabelNameCard->text(), shownBefore);
     QVERIFY(!FormCheckDeck->isVisible());
@@ -193,7 +197,7 @@ void TestDeckPrint::proxiesAtTrueSize()
     FormCheckDeck->BT_PrintClick();
     QVERIFY(PrintJobs::lastJob().has_value());
     const auto pictures = ofKind(PrintJobs::lastJob()->items, PrintItem::Picture);
-    QCOMPARE(pictures.size(), 3 + 1 + 2);   // every copy
+    QCOMPARE(pictures.size(), 3 + 1);   // every copy of the cards in the catalogue
     for (const PrintItem &p : pictures) {
         QVERIFY(qAbs(p.rect.width() - 63 * PrintCanvas::UnitsPerMm) < 0.01);
         QVERIFY(qAbs(p.rect.height() - 88 * PrintCanvas::UnitsPerMm) < 0.01);
@@ -215,6 +219,60 @@ void TestDeckPrint::splitHalfPrintsItsOwnDetails()
         all += i.text + QLatin1Char('\n');
     QVERIFY2(all.contains(QStringLiteral("Sample text of Sample Ice.")), qPrintable(all));
     QVERIFY(!all.contains(QStringLiteral("Sample text of Sample Fire.")));
+    FormDecks->TreeView1->setCurrentItem(FormDecks->deckNode(DeckGroup::User, QStringLiteral("Burn")));
+}
+
+void TestDeckPrint::proxiesForCardsWithoutPictures_data()
+{
+    QTest::addColumn<bool>("actualSize");
+    QTest::newRow("actual card size") << true;
+    QTest::newRow("grid") << false;
+}
+
+// Cards without a picture print as proxies with their name, cost symbols,
+// type line and rules text; a split card's proxy shows both halves; a name
+// the catalogue lacks takes no slot and is named once, before the print
+// dialog. Printed to a PDF file as a user would.
+void TestDeckPrint::proxiesForCardsWithoutPictures()
+{
+    QFETCH(bool, actualSize);
+    FormDecks->TreeView1->setCurrentItem(FormDecks->deckNode(DeckGroup::User, QStringLiteral("Proxies")));
+    QCOMPARE(FormDecks->LabelDeck->text(), QStringLiteral("Proxies"));
+    (actualSize ? FormCheckDeck->RB_ActualSize : FormCheckDeck->RB_Original)->setChecked(true);
+    FormCheckDeck->CB_Statistics->setChecked(false);
+    const QString pdf = m_root->file(QStringLiteral("proxies.pdf"));
+    PrintJobs::setOutputFile(pdf);
+    PrintJobs::setNextAnswers({true});
+    FormCheckDeck->BT_PrintClick();
+    QVERIFY(PrintJobs::lastJob().has_value());
+    const QVector<PrintItem> items = PrintJobs::lastJob()->items;
+
+    QCOMPARE(Messages::recorded(),
+             QStringList{QStringLiteral("Not in the catalogue, left out of the report: No Such Card.")});
+    const auto pictures = ofKind(items, PrintItem::Picture);
+    QCOMPARE(pictures.size(), 1);   // Sample Bolt's own picture
+    const QRectF first = pictures.first().rect;
+    // The proxies' frames: Forest (2 copies in true size) and the split card.
+    QList<QRectF> frames;
+    for (const PrintItem &b : ofKind(items, PrintItem::Box))
+        if (qAbs(b.rect.width() - (first.width() - 3 * PrintCanvas::UnitsPerMm * first.width() / (63 * PrintCanvas::UnitsPerMm))) < 0.01)
+            frames << b.rect;
+    QCOMPARE(frames.size(), actualSize ? 3 : 2);
+    QStringList texts;
+    for (const PrintItem &t : ofKind(items, PrintItem::Text))
+        texts << t.text;
+    for (const char *t : {"Forest", "Basic Land - Forest", "Sample Fire", "Sample Ice", "Instant", "Sample text of Sample Fire.",
+                          "Sample text of Sample Ice.", "Fourth Edition"})
+        QVERIFY2(texts.contains(QString::fromLatin1(t)), t);
+    QVERIFY(!texts.contains(QStringLiteral("No Such Card")));
+    QStringList symbols;
+    for (const PrintItem &s : ofKind(items, PrintItem::Symbol))
+        symbols << s.text;
+    for (const char *s : {"1", "R", "U"})
+        QVERIFY2(symbols.contains(QString::fromLatin1(s)), s);
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("%PDF"));
     FormDecks->TreeView1->setCurrentItem(FormDecks->deckNode(DeckGroup::User, QStringLiteral("Burn")));
 }
 

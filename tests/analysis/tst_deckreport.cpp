@@ -16,8 +16,10 @@ const QSizeF kA4(561, 808);   // A4 inside 6 mm margins, in units
 class FakeSource : public CardSource {
 public:
     QHash<QString, QString> texts;   // known cards and their texts
+    QSet<QString> withoutPicture;    // known cards that have no picture
     QStringList shown;
     QString current;
+    bool knows(const QString &name) override { return texts.contains(name); }
     bool show(const QString &name) override
     {
         shown << name;
@@ -32,7 +34,16 @@ public:
         pm.fill(Qt::darkGreen);
         return pm;
     }
+    bool hasOwnPicture() override { return !withoutPicture.contains(current); }
     QString text() override { return texts.value(current); }
+    ProxyCard::Card proxy() override
+    {
+        ProxyCard::Card card;
+        card.faces.push_back({current, QStringLiteral("{2}{R}"), QStringLiteral("Creature - Sample"), texts.value(current),
+                              QStringLiteral("2"), QStringLiteral("3")});
+        card.footer = QStringLiteral("Sample Set");
+        return card;
+    }
 };
 
 Report deck(int rows, const QString &text = QStringLiteral("Flying"), FakeSource *src = nullptr)
@@ -78,7 +89,10 @@ private slots:
     void gridRows();
     void gridWithoutNames();
     void gridPagesKeepNamesOnThePage();
-    void unknownCardPrintsNoPicture();
+    void unknownCardTakesNoSlot_data();
+    void unknownCardTakesNoSlot();
+    void proxyForCardWithoutPicture_data();
+    void proxyForCardWithoutPicture();
     void plainListText_data();
     void plainListText();
     void listWithPicturesNeverOverlaps();
@@ -189,17 +203,97 @@ void TestDeckReport::gridPagesKeepNamesOnThePage()
     }
 }
 
-void TestDeckReport::unknownCardPrintsNoPicture()
+void TestDeckReport::unknownCardTakesNoSlot_data()
 {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("grid") << int(Mode::Grid);
+    QTest::newRow("actual size") << int(Mode::ActualSize);
+}
+
+// A name the catalogue does not hold takes no slot: the next card takes its
+// place, and the name is not printed. It is named before printing.
+void TestDeckReport::unknownCardTakesNoSlot()
+{
+    QFETCH(int, mode);
     PrintCanvas c(kA4);
     FakeSource src;
-    Report r = deck(2, QStringLiteral("Flying"), &src);
+    Report r = deck(3, QStringLiteral("Flying"), &src);
     src.texts.remove(QStringLiteral("Card 2"));
-    print(c, r, Options(), src);
+    r.rows.insert(0, Row{QStringLiteral("3"), QStringLiteral("Card 2")});   // also unknown, and first
+    Options o;
+    o.mode = Mode(mode);
+    o.statistics = false;
+    QCOMPARE(leftOut(r, o, src), QStringList{QStringLiteral("Card 2")});
+    print(c, r, o, src);
+    QVERIFY(!c.texts().contains(QStringLiteral("Card 2")));
     const auto pictures = ofKind(c.items(), PrintItem::Picture);
-    QCOMPARE(pictures.size(), 2);
-    QVERIFY(!pictures.at(0).text.isEmpty());
-    QVERIFY2(pictures.at(1).text.isEmpty(), "an unknown card printed the picture of the card before it");
+    const ProxySheet sheet = proxySheet(kA4);
+    if (Mode(mode) == Mode::Grid) {
+        QCOMPARE(pictures.size(), 2);
+        QCOMPARE(pictures.at(0).rect.left(), 60.0);
+        QCOMPARE(pictures.at(1).rect.left(), 230.0);   // Card 3 in the second place
+        QCOMPARE(findText(c.items(), QStringLiteral("Card 3"))->rect.y(), 28.0 + 254);
+    } else {
+        QCOMPARE(pictures.size(), 2 + 4);   // the copies of Card 1 and Card 3
+        for (int i = 0; i < pictures.size(); ++i)
+            QCOMPARE(pictures.at(i).rect, sheet.slot(i));
+        // Cut marks for the two rows that hold cards, none for the third.
+        for (const PrintItem &l : ofKind(c.items(), PrintItem::Line))
+            if (l.rect.height() == 0)
+                QVERIFY(l.rect.top() <= sheet.slot(6).top() + 0.01);
+    }
+    // The list modes print every row as it is: nothing is left out.
+    for (Mode list : {Mode::PlainList, Mode::ListWithPictures}) {
+        o.mode = list;
+        QVERIFY(leftOut(r, o, src).isEmpty());
+    }
+}
+
+void TestDeckReport::proxyForCardWithoutPicture_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("grid") << int(Mode::Grid);
+    QTest::newRow("actual size") << int(Mode::ActualSize);
+}
+
+// A card without a picture prints as a proxy in its slot: a frame with its
+// name, cost, type line, rules text and power/toughness, all inside the
+// slot; a card with a picture beside it keeps its picture.
+void TestDeckReport::proxyForCardWithoutPicture()
+{
+    QFETCH(int, mode);
+    PrintCanvas c(kA4);
+    FakeSource src;
+    Report r = deck(2, QStringLiteral("Flying. When this creature enters, draw a card."), &src);
+    src.withoutPicture.insert(QStringLiteral("Card 2"));
+    Options o;
+    o.mode = Mode(mode);
+    o.statistics = false;
+    print(c, r, o, src);
+    const auto pictures = ofKind(c.items(), PrintItem::Picture);
+    const auto boxes = ofKind(c.items(), PrintItem::Box);
+    QRectF slot;
+    if (Mode(mode) == Mode::Grid) {
+        QCOMPARE(pictures.size(), 1);
+        slot = QRectF(QPointF(230, 28 + 40), QPointF(230 + 138, 28 + 238));
+    } else {
+        QCOMPARE(pictures.size(), 2);   // Card 1's two copies; Card 2's three are proxies
+        slot = proxySheet(kA4).slot(2);
+    }
+    QVERIFY(!boxes.isEmpty());
+    QStringList inSlot;
+    for (const PrintItem &t : ofKind(c.items(), PrintItem::Text))
+        if (t.page == 1 && slot.contains(t.rect.center())) {
+            QVERIFY2(slot.contains(t.rect), qPrintable(t.text + QStringLiteral(" leaves its card")));
+            inSlot << t.text;
+        }
+    for (const char *t : {"Card 2", "{2}", "{R}", "Creature - Sample", "2/3", "Sample Set"})
+        QVERIFY2(inSlot.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QStringLiteral(" in ") + inSlot.join(QLatin1Char('|'))));
+    QVERIFY2(inSlot.join(QLatin1Char(' ')).contains(QStringLiteral("Flying. When this creature enters, draw a card.")),
+             qPrintable(inSlot.join(QLatin1Char('|'))));
+    for (const PrintItem &b : boxes)
+        if (b.page == 1 && slot.intersects(b.rect))
+            QVERIFY2(slot.contains(b.rect), "a proxy's frame leaves its slot");
 }
 
 void TestDeckReport::plainListText_data()

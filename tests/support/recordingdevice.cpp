@@ -1,6 +1,7 @@
 #include "recordingdevice.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextItem>
 
 class RecordingDevice::Engine : public QPaintEngine {
@@ -25,6 +26,8 @@ public:
             add(Drawn::Line, QRectF(painter()->transform().map(lines[i].p1()), painter()->transform().map(lines[i].p2())), {});
     }
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    // Outlines and filled shapes (a proxy's frame) are not kept.
+    void drawPath(const QPainterPath &) override {}
 
 private:
     QRectF map(const QRectF &r) const { return painter()->transform().mapRect(r); }
