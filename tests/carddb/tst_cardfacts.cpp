@@ -3,6 +3,7 @@
 // set files beyond the program's own.
 
 #include "carddb/cardfacts.h"
+#include "carddb/setfile.h"
 #include "carddb/setlist.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@ private slots:
     void damagedLines_data();
     void damagedLines();
     void otherSetFilesInReleaseOrder();
+    void catalogueReadsOtherSetsAfterOwn();
 
 private:
     static void put(const QString &path, const QByteArray &bytes)
@@ -190,6 +192,28 @@ void TestCardFacts::otherSetFilesInReleaseOrder()
     QCOMPARE(names, (QStringList{"Ixalan", "Dominaria", "Zendikar_Rising_Commander", "Alpha_Extra"}));
     QCOMPARE(displays.last(), QString());
     QCOMPARE(displays.first(), QStringLiteral("Ixalan"));
+}
+
+void TestCardFacts::catalogueReadsOtherSetsAfterOwn()
+{
+    QTemporaryDir dir;
+    const QString db = dir.path();
+    auto card = [](const char *id, const char *name, const char *set) {
+        return QByteArray("<mc>\n<id>") + id + "</id>\n<name>" + name + "</name>\n<cost>{R}</cost>\n<type>Instant</type>\n"
+               "<power></power>\n<toughness></toughness>\n<edition>" + set + "</edition>\n<rarity>Common</rarity>\n"
+               "<oracleText>Text.</oracleText>\n<dbprice></dbprice>\n</mc>\n";
+    };
+    put(db + QStringLiteral("/Dominaria.xml"), card("442000", "Shivan Fire", "Dominaria"));
+    put(db + QStringLiteral("/Fourth_Edition.xml"), card("2100", "Lightning Bolt", "Fourth Edition"));
+    CardTable table;
+    TKaart current;
+    const auto entries = SetFile::readCatalogue(db, table, current);
+    QCOMPARE(int(entries.size()), 2);
+    QCOMPARE(entries[0].displayForm, QStringLiteral("Fourth Edition"));
+    QCOMPARE(entries[1].displayForm, QStringLiteral("Dominaria"));   // named by its cards
+    QCOMPARE(entries[1].fileForm, QStringLiteral("Dominaria"));
+    QCOMPARE(table.count(), 2);
+    QCOMPARE(table.at(2).Name, QStringLiteral("Shivan Fire"));
 }
 
 QTEST_GUILESS_MAIN(TestCardFacts)
