@@ -1,5 +1,7 @@
 #include "carddb/setfile.h"
 
+#include "carddb/cardfacts.h"
+
 #include "carddb/mana.h"
 #include "carddb/setlist.h"
 
@@ -289,6 +291,17 @@ std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &
         if (progress)
             progress(files.at(i));
         CatalogueEntry e{SetList::displayForms().at(i), files.at(i), readFile(path, table, current)};
+        out.push_back(std::move(e));
+    }
+    // Then every other set file of the folder, in release order. A set the
+    // index does not know is named by its cards.
+    for (const CardFacts::SetInfo &s : CardFacts::otherSetFiles(magicDbDir)) {
+        if (progress)
+            progress(s.fileForm);
+        CatalogueEntry e{s.displayForm, s.fileForm,
+                         readFile(magicDbDir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml"), table, current)};
+        if (e.displayForm.isEmpty())
+            e.displayForm = e.result.lastEdition.isEmpty() ? s.fileForm : e.result.lastEdition;
         out.push_back(std::move(e));
     }
     return out;

@@ -50,7 +50,9 @@ struct CatalogueEntry {
     ReadResult result;
 };
 
-// Reads every set file present below `magicDbDir`, in set-list order.
+// Reads every set file present below `magicDbDir`: the program's sets in
+// set-list order, then every other set file in release order (see
+// CardFacts::otherSetFiles).
 // `progress` is told the file form of each set file found before it is read.
 std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &table, TKaart &current,
                                           const std::function<void(const QString &fileForm)> &progress = {});
