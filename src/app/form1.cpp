@@ -6,6 +6,7 @@
 #include "app/formsplash.h"
 #include "app/formwarning.h"
 #include "app/windowdrag.h"
+#include "carddb/cardfacts.h"
 #include "carddb/formdb.h"
 #include "carddb/mana.h"
 #include "carddb/manaimages.h"
@@ -382,6 +383,9 @@ static void addToSetSearch(const QString &edition)
 void TForm1::KaartenLaden()
 {
     CardState &c = Cards();
+    // The facts beside the set files (codes, collector numbers, faces) are
+    // read again when first asked.
+    CardFacts::Facts().setFolder(App().StartDir + QStringLiteral("/MagicDB"));
     QStringList editions;
     const auto entries = SetFile::readCatalogue(
         App().StartDir + QStringLiteral("/MagicDB"), c.Kaarten, c.Kaart,

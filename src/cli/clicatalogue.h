@@ -1,6 +1,7 @@
 #pragma once
 // Reading a data root's catalogue for the command-line companion.
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
 
 #include <QFileInfo>
@@ -17,6 +18,7 @@ inline bool readCatalogue(const QString &root, CardTable &table, QTextStream &er
         err << "vellumtrove-cli: no card data folder " << root << "/MagicDB\n";
         return false;
     }
+    CardFacts::Facts().setFolder(root + QStringLiteral("/MagicDB"));
     TKaart current;
     for (const auto &e : SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current))
         if (!e.result.ok)

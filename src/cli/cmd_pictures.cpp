@@ -56,11 +56,15 @@ int cmdPictures(const QStringList &args, QTextStream &out, QTextStream &err)
     std::vector<TKaart> cards;
     QStringList failed;   // names of the cards that have no picture now
     QSet<QString> seen;
-    auto add = [&](const TKaart &k) {
-        if (seen.contains(k.Id))
-            return;
-        seen.insert(k.Id);
-        cards.push_back(k);
+    // A double-faced card's back face has a picture of its own.
+    auto add = [&](const TKaart &card) {
+        for (const TKaart &k : PictureSources::withBackFaces(table, card)) {
+            const QString key = k.Id + (PictureSources::isBackFace(k) ? QStringLiteral("-back") : QString());
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            cards.push_back(k);
+        }
     };
     if (what == QLatin1String("--ids")) {
         for (const QString &id : values) {
@@ -133,13 +137,14 @@ int cmdPictures(const QStringList &args, QTextStream &out, QTextStream &err)
             failed << k.Name;
             continue;
         }
-        if (CardDetails::isCompletePicture(CardDetails::installedPicture(root, k.Id))
-            || CardDetails::isCompletePicture(CardDetails::cachedPicture(root, k.Id))) {
+        const bool back = PictureSources::isBackFace(k);
+        if (CardDetails::isCompletePicture(CardDetails::installedPicture(root, k.Id, back))
+            || CardDetails::isCompletePicture(CardDetails::cachedPicture(root, k.Id, back))) {
             ++had;
             continue;
         }
         const PictureFetch::Outcome o =
-            PictureFetch::fetch(sources, PictureSources::fieldsOf(k), CardDetails::cachedPicture(root, k.Id));
+            PictureFetch::fetch(sources, PictureSources::fieldsOf(k), CardDetails::cachedPicture(root, k.Id, back));
         if (o.ok) {
             ++fetched;
             out << progress << "fetched\t" << k.Name << '\t' << k.Id << '\n';

@@ -12,14 +12,19 @@
 
 namespace CardDetails {
 
-QString installedPicture(const QString &startDir, const QString &id)
+QString pictureFileName(const QString &id, bool back)
 {
-    return startDir + QStringLiteral("/Images/Cards/Card") + id + QStringLiteral(".jpg");
+    return QStringLiteral("Card") + id + (back ? QStringLiteral("-back.jpg") : QStringLiteral(".jpg"));
 }
 
-QString cachedPicture(const QString &startDir, const QString &id)
+QString installedPicture(const QString &startDir, const QString &id, bool back)
 {
-    return startDir + QStringLiteral("/Images/Cache/Card") + id + QStringLiteral(".jpg");
+    return startDir + QStringLiteral("/Images/Cards/") + pictureFileName(id, back);
+}
+
+QString cachedPicture(const QString &startDir, const QString &id, bool back)
+{
+    return startDir + QStringLiteral("/Images/Cache/") + pictureFileName(id, back);
 }
 
 QString placeholderPicture(const QString &startDir)

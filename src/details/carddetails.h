@@ -11,9 +11,13 @@
 
 namespace CardDetails {
 
-// Picture files below the data root.
-QString installedPicture(const QString &startDir, const QString &id);   // /Images/Cards/Card<Id>.jpg
-QString cachedPicture(const QString &startDir, const QString &id);      // /Images/Cache/Card<Id>.jpg
+// Picture files below the data root. The back face of a double-faced card
+// has a picture of its own beside the front's, never in its place: the
+// faces of modern cards share one Id.
+QString installedPicture(const QString &startDir, const QString &id, bool back = false);   // /Images/Cards/Card<Id>.jpg, Card<Id>-back.jpg
+QString cachedPicture(const QString &startDir, const QString &id, bool back = false);      // /Images/Cache/Card<Id>.jpg, Card<Id>-back.jpg
+// The file name of a card's picture in either folder: Card<Id>.jpg or Card<Id>-back.jpg.
+QString pictureFileName(const QString &id, bool back = false);
 QString placeholderPicture(const QString &startDir);                    // /Images/Cards/Card0.jpg
 
 // True when `path` holds a whole picture: it decodes without error and, for

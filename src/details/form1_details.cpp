@@ -75,8 +75,8 @@ bool loadPicture(const QString &path, QPixmap &picture)
 // When all fail, the first failure of a run is told with the usual download
 // message; later failures are not, so a missing network costs one message,
 // not one per card. A card whose fetch failed is not fetched again in this
-// run.
-bool fetchPicture(const TKaart &card, const QString &target)
+// run (`failedKey`: its Id, and the face for a back face).
+bool fetchPicture(const TKaart &card, const QString &target, const QString &failedKey)
 {
     AppState &a = App();
     const PictureFetch::Outcome o =
@@ -96,7 +96,7 @@ bool fetchPicture(const TKaart &card, const QString &target)
         a.PictureFailureTold = true;
         FormPrefs->DownloadFailed(o.url.isEmpty() ? o.last.error : FormPrefs->failureDetail(o.url, o.last));
     }
-    a.FailedPictureIds.insert(card.Id);
+    a.FailedPictureIds.insert(failedKey);
     return false;
 }
 
@@ -156,8 +156,11 @@ void TForm1::ToonKaartDetails(const QString &id, int entry)
     QPixmap picture;
     // Only an all-digit Id is ever put into a file name or an address.
     const bool safeId = isSafeCardId(card.Id);
-    const QString installed = safeId ? CardDetails::installedPicture(start, card.Id) : QString();
-    const QString cached = safeId ? CardDetails::cachedPicture(start, card.Id) : QString();
+    // The back face of a double-faced card shows the back's own picture.
+    const bool back = safeId && PictureSources::isBackFace(card);
+    const QString installed = safeId ? CardDetails::installedPicture(start, card.Id, back) : QString();
+    const QString cached = safeId ? CardDetails::cachedPicture(start, card.Id, back) : QString();
+    const QString failedKey = card.Id + (back ? QStringLiteral("-back") : QString());
     bool shown = false;
     f->setOwnPicture(false);
 
@@ -185,7 +188,7 @@ void TForm1::ToonKaartDetails(const QString &id, int entry)
             endGridWait();
             return;
         }
-        if (safeId && FormPrefs->CB_LoadImageFromNet->isChecked() && !App().FailedPictureIds.contains(card.Id)) {
+        if (safeId && FormPrefs->CB_LoadImageFromNet->isChecked() && !App().FailedPictureIds.contains(failedKey)) {
             const bool inCache = FormPrefs->CB_StoreImageInCache->isChecked();
             // Without the cache the picture goes to the private download
             // folder (never a fixed name in the shared temporary folder) and
@@ -193,9 +196,9 @@ void TForm1::ToonKaartDetails(const QString &id, int entry)
             Download::setTempRoot(App().TempDir);
             const QString folder = inCache ? start + QStringLiteral("/Images/Cache") : Download::privateFolder();
             QDir().mkpath(folder);
-            const QString target = inCache ? folder + QStringLiteral("/Card") + card.Id + QStringLiteral(".jpg")
-                                           : Download::scratchFile(QStringLiteral("Card") + card.Id + QStringLiteral(".jpg"));
-            const bool fetched = fetchPicture(card, target);
+            const QString target = inCache ? CardDetails::cachedPicture(start, card.Id, back)
+                                           : Download::scratchFile(CardDetails::pictureFileName(card.Id, back));
+            const bool fetched = fetchPicture(card, target, failedKey);
             const auto dropScratch = qScopeGuard([&] {
                 if (!inCache)
                     QFile::remove(target);

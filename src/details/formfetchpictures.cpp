@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/formmessages.h"
+#include "carddb/card.h"
 #include "details/carddetails.h"
 #include "details/picturesources.h"
 #include "update/download.h"
@@ -32,16 +33,23 @@ Summary run(QWidget *parent, const std::vector<TKaart> &cards)
     const QString root = App().StartDir;
     std::vector<TKaart> todo;
     QSet<QString> seen;
-    for (const TKaart &k : cards) {
-        if (seen.contains(k.Id))
+    std::vector<TKaart> faces;
+    for (const TKaart &k : cards)
+        for (const TKaart &f : PictureSources::withBackFaces(Cards().Kaarten, k))
+            faces.push_back(f);
+    for (const TKaart &k : faces) {
+        // A double-faced card's back face has a picture of its own.
+        const bool back = PictureSources::isBackFace(k);
+        const QString key = k.Id + (back ? QStringLiteral("-back") : QString());
+        if (seen.contains(key))
             continue;
-        seen.insert(k.Id);
+        seen.insert(key);
         if (!allDigits(k.Id)) {
             s.failed << k.Name;
             continue;
         }
-        if (CardDetails::isCompletePicture(CardDetails::installedPicture(root, k.Id))
-            || CardDetails::isCompletePicture(CardDetails::cachedPicture(root, k.Id)))
+        if (CardDetails::isCompletePicture(CardDetails::installedPicture(root, k.Id, back))
+            || CardDetails::isCompletePicture(CardDetails::cachedPicture(root, k.Id, back)))
             ++s.had;
         else
             todo.push_back(k);
@@ -70,8 +78,8 @@ Summary run(QWidget *parent, const std::vector<TKaart> &cards)
         QCoreApplication::processEvents();
         if (s.cancelled)
             break;
-        const PictureFetch::Outcome o =
-            PictureFetch::fetch(sources, PictureSources::fieldsOf(k), CardDetails::cachedPicture(root, k.Id));
+        const PictureFetch::Outcome o = PictureFetch::fetch(sources, PictureSources::fieldsOf(k),
+                                                            CardDetails::cachedPicture(root, k.Id, PictureSources::isBackFace(k)));
         if (o.cancelled)
             s.cancelled = true;
         else if (o.ok)

@@ -2,7 +2,7 @@
 
 #include "app/safewrite.h"
 #include "carddb/card.h"
-#include "carddb/setcodes.h"
+#include "carddb/cardfacts.h"
 #include "details/carddetails.h"
 
 #include <QElapsedTimer>
@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -48,20 +49,53 @@ QString valueOf(const Fields &f, const QString &key)
 }
 } // namespace
 
+// The printing of exactly this row (its Id and its name), or nullptr.
+static const CardFacts::Printing *printingOf(const TKaart &card)
+{
+    const CardFacts::Printing *p = CardFacts::Facts().printing(card.Id, card.Name);
+    return p && p->name == card.Name ? p : nullptr;
+}
+
+bool isBackFace(const TKaart &card)
+{
+    static const QSet<QString> doubleFaced = {QStringLiteral("transform"), QStringLiteral("modal_dfc"),
+                                              QStringLiteral("double_faced_token"), QStringLiteral("reversible_card"),
+                                              QStringLiteral("meld")};
+    const CardFacts::Printing *p = printingOf(card);
+    return p && p->side == QLatin1String("b") && doubleFaced.contains(p->layout);
+}
+
+std::vector<TKaart> withBackFaces(const CardTable &table, const TKaart &card)
+{
+    std::vector<TKaart> out{card};
+    const int first = table.firstWithId(card.Id);
+    for (int i = first; first > 0 && i <= table.count() && table.at(i).Id == card.Id; ++i) {
+        const TKaart &k = table.at(i);
+        if (k.Edition == card.Edition && k.Name != card.Name && isBackFace(k))
+            out.push_back(k);
+    }
+    return out;
+}
+
 Fields fieldsOf(const TKaart &card)
 {
     Fields f;
     f.id = card.Id;
     f.name = card.Name;
-    const int set = SetCodes::indexOfName(card.Edition);
-    if (set >= 0 && !SetCodes::codesOf(set).isEmpty())
-        f.set = SetCodes::codesOf(set).first();
+    f.set = CardFacts::Facts().codeOf(card.Edition);
+    if (const CardFacts::Printing *p = printingOf(card)) {
+        f.number = p->number;
+        if (f.set.isEmpty())
+            f.set = p->setCode;
+    }
+    if (isBackFace(card))
+        f.face = QStringLiteral("back");
     return f;
 }
 
 QStringList defaults()
 {
-    return {Urls::pictureServiceBase() + QStringLiteral("/cards/multiverse/{id}?format=image&version=normal"),
+    return {Urls::pictureServiceBase() + QStringLiteral("/cards/multiverse/{id}?format=image&version=normal&face={face}"),
             Urls::gathererBase() + QStringLiteral("/Handlers/Image.ashx?multiverseid={id}&type=card")};
 }
 
@@ -107,10 +141,19 @@ bool isValidTemplate(const QString &tmpl, QString *why)
     return w.isEmpty();
 }
 
-QString expand(const QString &tmpl, const Fields &f)
+QString expand(const QString &tmplIn, const Fields &f)
 {
-    if (!isValidTemplate(tmpl))
+    if (!isValidTemplate(tmplIn))
         return QString();
+    QString tmpl = tmplIn;
+    if (f.face != QLatin1String("back")) {
+        static const QRegularExpression frontParam(QStringLiteral("([?&])face=\\{face\\}(&|$)"));
+        if (tmpl.contains(frontParam)) {
+            tmpl.replace(frontParam, QStringLiteral("\\1"));
+            if (tmpl.endsWith(QLatin1Char('?')) || tmpl.endsWith(QLatin1Char('&')))
+                tmpl.chop(1);
+        }
+    }
     QString out;
     int pos = 0;
     while (pos < tmpl.size()) {

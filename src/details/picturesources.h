@@ -17,7 +17,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 struct TKaart;
+class CardTable;
 
 namespace PictureSources {
 
@@ -27,12 +30,28 @@ struct Fields {
     QString id;
     QString name;
     QString set;      // set code, e.g. "4ED"
-    QString number;   // collector number; none is stored yet
+    QString number;   // collector number, where the card facts give one
     QString face = QStringLiteral("front");
 };
+// The values of a catalogue row: set code and collector number from the
+// card-facts store, "back" as the face of a double-faced card's back face.
 Fields fieldsOf(const TKaart &card);
 
+// Whether the catalogue row is the back face of a double-faced card
+// (transform, modal double-faced, double-faced token, reversible, meld), as
+// the card-facts store says: its picture is the back's, fetched and cached
+// apart from the front's. The halves of split, flip and adventure cards
+// share one picture and are never back faces.
+bool isBackFace(const TKaart &card);
+
+// The rows whose pictures show `card`: the card itself, then the back face
+// of a double-faced card (rows of `table` with its Id and set), so that
+// fetching ahead brings both faces.
+std::vector<TKaart> withBackFaces(const CardTable &table, const TKaart &card);
+
 // Today's card-image service by multiverse id first, then the Gatherer.
+// The service's address asks for "face={face}"; for a front face that
+// parameter is left out (see expand), so a front is asked for as always.
 QStringList defaults();
 
 QString fileName(const QString &configDir);
@@ -55,7 +74,8 @@ bool isValidTemplate(const QString &tmpl, QString *why = nullptr);
 
 // The address for `f`, or an empty string when the template uses a value
 // the card does not have (or an id that is not all digits). Values are
-// percent-encoded.
+// percent-encoded. A query parameter "face={face}" is left out for a front
+// face: services that know only "face=back" are asked plainly for a front.
 QString expand(const QString &tmpl, const Fields &f);
 
 } // namespace PictureSources

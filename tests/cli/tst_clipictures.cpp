@@ -1,6 +1,7 @@
 // vellumtrove-cli pictures: a deck's missing pictures fetched into the cache
 // from a local stand-in of the card-image service.
 
+#include "carddb/cardfacts.h"
 #include "support/testpictures.h"
 #include "support/appfixture.h"
 #include "support/clirun.h"
@@ -31,6 +32,7 @@ class TestCliPictures : public QObject {
     Q_OBJECT
 private slots:
     void deckPictures();
+    void backFacesApart();
     void badInput_data();
     void badInput();
 };
@@ -86,6 +88,67 @@ void TestCliPictures::deckPictures()
     QCOMPARE(second.code, 0);
     QCOMPARE(server.requestCount(), before);
     QVERIFY(second.out.contains(QLatin1String("fetched 0, already there 3, failed 0")));
+}
+
+// A double-faced card's two faces share an Id: the back face's picture is
+// asked for with face=back and cached beside the front's, never over it.
+// Split halves share one picture. Set code and collector number come from
+// the card facts beside the set files.
+void TestCliPictures::backFacesApart()
+{
+    TestServer server;
+    QVERIFY(server.start());
+    const QByteArray green = jpeg(Qt::green), blue = jpeg(Qt::blue), red = jpeg(Qt::red), yellow = jpeg(Qt::yellow);
+    const QString service = QStringLiteral("/cards/multiverse/%1?format=image&version=normal");
+    server.set(service.arg(21), {200, green, "image/jpeg"});
+    server.set(service.arg(21) + QStringLiteral("&face=back"), {200, blue, "image/jpeg"});
+    server.set(service.arg(22), {200, red, "image/jpeg"});
+    // 23 only by set code and collector number.
+    server.set(QStringLiteral("/numbered/MIR/7a/front.jpg"), {200, yellow, "image/jpeg"});
+
+    TestDataRoot root;
+    root.addSet(QStringLiteral("Mirage"), {card("21", "Sample Daybreak"), card("21", "Sample Nightfall"),
+                                           card("22", "Sample Fire"), card("22", "Sample Ice"), card("23", "Sample Numbered")});
+    auto printing = [](const char *id, const char *name, const char *number, const char *side, const char *layout) {
+        CardFacts::Printing p;
+        p.id = QString::fromLatin1(id);
+        p.name = QString::fromLatin1(name);
+        p.setCode = QStringLiteral("MIR");
+        p.number = QString::fromLatin1(number);
+        p.side = QString::fromLatin1(side);
+        p.layout = QString::fromLatin1(layout);
+        return p;
+    };
+    root.write(QStringLiteral("MagicDB/") + QLatin1String(CardFacts::PrintingsFile),
+               CardFacts::printingsBytes({printing("21", "Sample Daybreak", "5", "a", "transform"),
+                                          printing("21", "Sample Nightfall", "5", "b", "transform"),
+                                          printing("22", "Sample Fire", "6", "a", "split"),
+                                          printing("22", "Sample Ice", "6", "b", "split"),
+                                          printing("23", "Sample Numbered", "7a", "", "normal")}));
+    root.write(QStringLiteral("home/.Tallyrun/picture-sources"),
+               (server.base() + "/cards/multiverse/{id}?format=image&version=normal&face={face}\n" + server.base()
+                + "/numbered/{set}/{number}/{face}.jpg\n")
+                   .toUtf8());
+    const QHash<QString, QString> env{{QStringLiteral("HOME"), root.file(QStringLiteral("home"))}};
+
+    // The front's Id brings the back face too.
+    const QStringList args{QStringLiteral("pictures"), root.path(), QStringLiteral("--ids"), QStringLiteral("21"),
+                           QStringLiteral("22"), QStringLiteral("23")};
+    const CliRun first = runCliServing(args, env);
+    QVERIFY2(first.code == 0, qPrintable(first.out + first.err));
+    QCOMPARE(readAll(root.file(QStringLiteral("Images/Cache/Card21.jpg"))), green);
+    QCOMPARE(readAll(root.file(QStringLiteral("Images/Cache/Card21-back.jpg"))), blue);
+    QCOMPARE(readAll(root.file(QStringLiteral("Images/Cache/Card22.jpg"))), red);
+    QCOMPARE(readAll(root.file(QStringLiteral("Images/Cache/Card23.jpg"))), yellow);
+    QCOMPARE(QDir(root.file(QStringLiteral("Images/Cache"))).entryList(QDir::Files).size(), 4);
+    QCOMPARE(server.requestCount(service.arg(22) + QStringLiteral("&face=back")), 0);
+    QVERIFY(first.out.contains(QLatin1String("fetched 4, already there 0, failed 0")));
+
+    // The back face asked for on its own, and again: both pictures are there.
+    const CliRun second = runCliServing({QStringLiteral("pictures"), root.path(), QStringLiteral("--set"), QStringLiteral("MIR")}, env);
+    QCOMPARE(second.code, 0);
+    QVERIFY2(second.out.contains(QLatin1String("fetched 0, already there 4, failed 0")), qPrintable(second.out));
+    QCOMPARE(readAll(root.file(QStringLiteral("Images/Cache/Card21.jpg"))), green);
 }
 
 void TestCliPictures::badInput_data()

@@ -7,6 +7,7 @@
 #include "app/formmessages.h"
 #include "app/forms.h"
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "carddb/formdb.h"
 #include "collections/formcollectie.h"
 #include "config/formprefs.h"
@@ -137,6 +138,7 @@ private slots:
     void cutPictureNeverKept();
     void failedFetchToldOncePerRun();
     void todaysServiceFirst();
+    void backFaceShowsItsOwnPicture();
     void printerDoesNotPretend();
 
 private:
@@ -183,7 +185,24 @@ void TestCardDetails::initTestCase()
                          QStringLiteral("Sample rules text that goes on. ").repeated(12)),
                     card("120", "Sample Two Lines", "{G}", fourth, QStringLiteral("First line&lt;br&gt;Second line")),
                     card("121", "Sample Cut Short", "{G}", fourth), card("122", "Sample Cut Cache", "{G}", fourth),
-                    card("123", "Sample Cut Installed", "{G}", fourth), card("124", "Sample Service", "{G}", fourth)});
+                    card("123", "Sample Cut Installed", "{G}", fourth), card("124", "Sample Service", "{G}", fourth),
+                    // The faces of a double-faced card share one Id.
+                    card("131", "Sample Daybreak", "{1}{G}", fourth), card("131", "Sample Nightfall", "", fourth)});
+    auto face = [](const char *name, const char *side) {
+        CardFacts::Printing p;
+        p.id = QStringLiteral("131");
+        p.name = QString::fromLatin1(name);
+        p.setCode = QStringLiteral("4ED");
+        p.number = QStringLiteral("31");
+        p.side = QString::fromLatin1(side);
+        p.layout = QStringLiteral("transform");
+        return p;
+    };
+    m_root->write(QStringLiteral("MagicDB/") + QLatin1String(CardFacts::PrintingsFile),
+                  CardFacts::printingsBytes({face("Sample Daybreak", "a"), face("Sample Nightfall", "b")}));
+    m_server.set(QStringLiteral("/cards/multiverse/131?format=image&version=normal"), {200, jpeg(50, 70, Qt::cyan), "image/jpeg"});
+    m_server.set(QStringLiteral("/cards/multiverse/131?format=image&version=normal&face=back"),
+                 {200, jpeg(50, 70, Qt::darkBlue), "image/jpeg"});
     m_root->addSet(QStringLiteral("Fifth_Edition"), {card("201", "Sample Shared", "{2}{W}", fifth)});
     m_root->addSet(QStringLiteral("Vanguard"), {card("301", "Sample Avatar", "", QStringLiteral("Vanguard"))});
     m_root->addPicture(QStringLiteral("Images/Cards/Card110.jpg"), 60, 80, Qt::red);
@@ -660,6 +679,33 @@ void TestCardDetails::todaysServiceFirst()
     QCOMPARE(cached.readAll(), jpeg(50, 70, Qt::cyan));
     QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::cyan));
     QVERIFY(told().isEmpty());
+}
+
+// The back face of a double-faced card shows the back's picture, asked for
+// with face=back and cached beside the front's; the front keeps its own.
+void TestCardDetails::backFaceShowsItsOwnPicture()
+{
+    const int back = Cards().Kaarten.lastWithName(QStringLiteral("Sample Nightfall"));
+    const int front = Cards().Kaarten.lastWithName(QStringLiteral("Sample Daybreak"));
+    QVERIFY(back > 0 && front > 0);
+    const QString service = QStringLiteral("/cards/multiverse/131?format=image&version=normal");
+
+    Form1->ToonKaartDetails(QStringLiteral("131"), back);
+    QCOMPARE(FormFoto->LabelNameCard->text(), QStringLiteral("Sample Nightfall"));
+    QVERIFY2(near(pictureColor(FormFoto->ImageCard), Qt::darkBlue), qPrintable(colorName(pictureColor(FormFoto->ImageCard))));
+    QCOMPARE(m_server.requestCount(service + QStringLiteral("&face=back")), 1);
+    QCOMPARE(m_server.requestCount(service), 0);
+    QVERIFY(QFile::exists(m_root->file(QStringLiteral("Images/Cache/Card131-back.jpg"))));
+    QVERIFY(!QFile::exists(cacheFile(QStringLiteral("131"))));
+
+    Form1->ToonKaartDetails(QStringLiteral("131"), front);
+    QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::cyan));
+    QCOMPARE(m_server.requestCount(service), 1);
+
+    // Both from the cache now, each its own.
+    Form1->ToonKaartDetails(QStringLiteral("131"), back);
+    QVERIFY(near(pictureColor(FormFoto->ImageCard), Qt::darkBlue));
+    QCOMPARE(m_server.requestCount(service + QStringLiteral("&face=back")), 1);
 }
 
 void TestCardDetails::printerDoesNotPretend()

@@ -2,6 +2,8 @@
 // settings, and fetching from them in order against a local stand-in of the
 // card-image service (redirects, 404, pictures cut short, 429).
 
+#include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "details/picturesources.h"
 #include "support/testserver.h"
 #include "update/download.h"
@@ -47,6 +49,10 @@ private slots:
     void expand();
     void validTemplates_data();
     void validTemplates();
+    void faceParameter_data();
+    void faceParameter();
+    void fieldsFromCardFacts_data();
+    void fieldsFromCardFacts();
     void storedBesideTheSettings();
     void environmentReplacesTheList();
 
@@ -121,6 +127,118 @@ void TestPictureSources::expand()
     f.set = QStringLiteral("4ED");
     f.number = number;
     QCOMPARE(PictureSources::expand(tmpl, f), expected);
+}
+
+void TestPictureSources::faceParameter_data()
+{
+    QTest::addColumn<QString>("tmpl");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("expected");
+    const QString base = QStringLiteral("https://pictures.test");
+    const QString service = base + "/cards/multiverse/{id}?format=image&version=normal&face={face}";
+    QTest::newRow("service, front: asked as always") << service << "front" << base + "/cards/multiverse/42?format=image&version=normal";
+    QTest::newRow("service, back") << service << "back" << base + "/cards/multiverse/42?format=image&version=normal&face=back";
+    QTest::newRow("first parameter, front") << base + "/c?face={face}&id={id}" << "front" << base + "/c?id=42";
+    QTest::newRow("only parameter, front") << base + "/c/{id}?face={face}" << "front" << base + "/c/42";
+    QTest::newRow("middle parameter, front") << base + "/c?a=1&face={face}&id={id}" << "front" << base + "/c?a=1&id=42";
+    QTest::newRow("in the path, front") << base + "/{id}/{face}.jpg" << "front" << base + "/42/front.jpg";
+    QTest::newRow("in the path, back") << base + "/{id}/{face}.jpg" << "back" << base + "/42/back.jpg";
+    QTest::newRow("another parameter's value") << base + "/c?side={face}&id={id}" << "front" << base + "/c?side=front&id=42";
+}
+
+// "face={face}" as a query parameter is left out for a front face, so the
+// card-image service is asked for a front exactly as before; a back face
+// asks for face=back. Elsewhere {face} is "front" or "back".
+void TestPictureSources::faceParameter()
+{
+    QFETCH(QString, tmpl);
+    QFETCH(QString, face);
+    PictureSources::Fields f;
+    f.id = QStringLiteral("42");
+    f.name = QStringLiteral("Sample");
+    f.face = face;
+    QTEST(PictureSources::expand(tmpl, f), "expected");
+    QVERIFY(PictureSources::defaults().first().endsWith(QLatin1String("&face={face}")));
+}
+
+void TestPictureSources::fieldsFromCardFacts_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("plain card") << "10" << "Sample Bear" << "Mirage" << "MIR" << "101" << "front";
+    QTest::newRow("transform front") << "11" << "Sample Daybreak" << "Mirage" << "MIR" << "102" << "front";
+    QTest::newRow("transform back") << "11" << "Sample Nightfall" << "Mirage" << "MIR" << "102" << "back";
+    QTest::newRow("modal back") << "12" << "Sample Path" << "Mirage" << "MIR" << "103" << "back";
+    QTest::newRow("meld back") << "13" << "Sample Whole" << "Mirage" << "MIR" << "104b" << "back";
+    QTest::newRow("token back") << "14" << "Sample Token Back" << "Mirage" << "MIR" << "T1" << "back";
+    QTest::newRow("split second half") << "15" << "Sample Ice" << "Mirage" << "MIR" << "105" << "front";
+    QTest::newRow("flip second half") << "16" << "Sample Flipped" << "Mirage" << "MIR" << "106" << "front";
+    QTest::newRow("adventure") << "17" << "Sample Quest" << "Mirage" << "MIR" << "107" << "front";
+    // A name the printings do not list for the Id: no number, never a back.
+    QTest::newRow("other name") << "11" << "Sample Unlisted" << "Mirage" << "MIR" << "" << "front";
+    QTest::newRow("not in the facts") << "99" << "Sample Lost" << "Fourth Edition" << "4ED" << "" << "front";
+    QTest::newRow("set of the index only") << "30" << "Sample Modern" << "Sample Horizons" << "SHZ" << "7" << "front";
+}
+
+// Set code, collector number and face come from the card-facts store.
+void TestPictureSources::fieldsFromCardFacts()
+{
+    QTemporaryDir db;
+    QVERIFY(db.isValid());
+    auto printing = [](const char *id, const char *name, const char *code, const char *number, const char *side,
+                       const char *layout) {
+        CardFacts::Printing p;
+        p.id = QString::fromLatin1(id);
+        p.name = QString::fromLatin1(name);
+        p.setCode = QString::fromLatin1(code);
+        p.number = QString::fromLatin1(number);
+        p.uuid = QStringLiteral("uuid-") + p.name;
+        p.side = QString::fromLatin1(side);
+        p.layout = QString::fromLatin1(layout);
+        return p;
+    };
+    const std::vector<CardFacts::Printing> printings = {
+        printing("10", "Sample Bear", "MIR", "101", "", "normal"),
+        printing("11", "Sample Daybreak", "MIR", "102", "a", "transform"),
+        printing("11", "Sample Nightfall", "MIR", "102", "b", "transform"),
+        printing("12", "Sample Path", "MIR", "103", "b", "modal_dfc"),
+        printing("13", "Sample Whole", "MIR", "104b", "b", "meld"),
+        printing("14", "Sample Token Back", "MIR", "T1", "b", "double_faced_token"),
+        printing("15", "Sample Ice", "MIR", "105", "b", "split"),
+        printing("16", "Sample Flipped", "MIR", "106", "b", "flip"),
+        printing("17", "Sample Quest", "MIR", "107", "b", "adventure"),
+        printing("30", "Sample Modern", "SHZ", "7", "", "normal"),
+    };
+    CardFacts::SetInfo modern;
+    modern.code = QStringLiteral("SHZ");
+    modern.displayForm = QStringLiteral("Sample Horizons");
+    modern.fileForm = QStringLiteral("Sample_Horizons");
+    modern.type = QStringLiteral("expansion");
+    auto write = [&db](const char *name, const QByteArray &bytes) {
+        QFile f(db.path() + QLatin1Char('/') + QLatin1String(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(CardFacts::PrintingsFile, CardFacts::printingsBytes(printings)));
+    QVERIFY(write(CardFacts::SetIndexFile, CardFacts::setIndexBytes({modern})));
+    CardFacts::Facts().setFolder(db.path());
+
+    TKaart card;
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QString, edition);
+    card.Id = id;
+    card.Name = name;
+    card.Edition = edition;
+    const PictureSources::Fields f = PictureSources::fieldsOf(card);
+    QTEST(f.set, "set");
+    QTEST(f.number, "number");
+    QTEST(f.face, "face");
+    QCOMPARE(PictureSources::isBackFace(card), f.face == QLatin1String("back"));
+    CardFacts::Facts().setFolder(QString());
 }
 
 void TestPictureSources::validTemplates_data()
