@@ -10,6 +10,7 @@
 #include "carddb/manaimages.h"
 #include "carddb/setfile.h"
 #include "carddb/setlist.h"
+#include "scalecatalogue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +24,50 @@ namespace {
 
 QString g_magicDb;                  // folder of the set files benchmarked
 std::unique_ptr<QTemporaryDir> g_tmp;
-CardTable g_cards;
+
+// A catalogue read from set files: its folder, its cards, and its sets in
+// the order they were read (the program's sets first, then the others in
+// release order), as the database window lists them.
+struct Catalogue {
+    QString magicDb;
+    CardTable cards;
+    QStringList sets;
+};
+
+Catalogue readInto(const QString &magicDb)
+{
+    Catalogue c;
+    c.magicDb = magicDb;
+    TKaart cur;
+    for (const SetFile::CatalogueEntry &e : SetFile::readCatalogue(magicDb, c.cards, cur))
+        c.sets << e.displayForm;
+    return c;
+}
+
+// The demo catalogue (or its stand-in), about 20,000 cards in 102 sets.
+const Catalogue &demo()
+{
+    static const Catalogue c = readInto(g_magicDb);
+    return c;
+}
+
+// Today's size: 120,000 cards in 800 set files with a set index, written
+// once per run into a temporary folder.
+const Catalogue &big()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    static const Catalogue c = [] {
+        dir = std::make_unique<QTemporaryDir>();
+        const QString magicDb = dir->path() + QStringLiteral("/MagicDB");
+        const ScaleCatalogue::Summary s = ScaleCatalogue::write(magicDb);
+        if (!s.error.isEmpty())
+            qFatal("cannot write the 120,000-card catalogue: %s", qPrintable(s.error));
+        return readInto(magicDb);
+    }();
+    return c;
+}
+
+using Pick = const Catalogue &(*)();
 
 // A catalogue of about 20,000 invented cards over the 102 sets, written in
 // the set file format; used when no demo data root is built.
@@ -86,49 +130,43 @@ void makeManaImages()
 
 void setUp()
 {
-    const QString demo = QStringLiteral(VT_BIN_DIR "/MagicDB");
-    if (QDir(demo).exists() && !QDir(demo).entryList({QStringLiteral("*.xml")}).isEmpty()) {
-        g_magicDb = demo;
+    const QString demoDb = QStringLiteral(VT_BIN_DIR "/MagicDB");
+    if (QDir(demoDb).exists() && !QDir(demoDb).entryList({QStringLiteral("*.xml")}).isEmpty()) {
+        g_magicDb = demoDb;
     } else {
         g_tmp = std::make_unique<QTemporaryDir>();
         g_magicDb = g_tmp->path() + QStringLiteral("/MagicDB");
         writeSyntheticCatalogue(g_magicDb);
     }
-    TKaart cur;
-    SetFile::readCatalogue(g_magicDb, g_cards, cur);
     makeManaImages();
-}
-
-std::vector<int> allSets()
-{
-    std::vector<int> rows;
-    for (const QString &s : SetList::displayForms())
-        CardList::appendSet(g_cards, s, rows);
-    return rows;
 }
 
 } // namespace
 
-static void BM_ReadAllSetFiles(benchmark::State &state)
+static void BM_ReadAllSetFiles(benchmark::State &state, Pick pick)
 {
+    const Catalogue &c = pick();
     for (auto _ : state) {
         CardTable t;
         TKaart cur;
-        SetFile::readCatalogue(g_magicDb, t, cur);
+        SetFile::readCatalogue(c.magicDb, t, cur);
         benchmark::DoNotOptimize(t.count());
     }
-    state.counters["cards"] = g_cards.count();
+    state.counters["cards"] = c.cards.count();
+    state.counters["sets"] = c.sets.size();
 }
-BENCHMARK(BM_ReadAllSetFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAllSetFiles, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadAllSetFiles, 120k, big)->Unit(benchmark::kMillisecond);
 
 // The floor for reading: the same files' bytes, split into lines.
-static void BM_ReadBytesAndSplitLines(benchmark::State &state)
+static void BM_ReadBytesAndSplitLines(benchmark::State &state, Pick pick)
 {
-    const QStringList files = QDir(g_magicDb).entryList({QStringLiteral("*.xml")}, QDir::Files);
+    const Catalogue &c = pick();
+    const QStringList files = QDir(c.magicDb).entryList({QStringLiteral("*.xml")}, QDir::Files);
     for (auto _ : state) {
         qsizetype lines = 0;
         for (const QString &f : files) {
-            QFile file(g_magicDb + QLatin1Char('/') + f);
+            QFile file(c.magicDb + QLatin1Char('/') + f);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray data = file.readAll();
@@ -138,22 +176,25 @@ static void BM_ReadBytesAndSplitLines(benchmark::State &state)
         benchmark::DoNotOptimize(lines);
     }
 }
-BENCHMARK(BM_ReadBytesAndSplitLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadBytesAndSplitLines, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadBytesAndSplitLines, 120k, big)->Unit(benchmark::kMillisecond);
 
-// Every set checked: the scans of the listing and the filling of the grid.
-static void BM_ListAllSets(benchmark::State &state)
+// Every set checked: the scans of the listing and the filling of the grid,
+// set by set in the order the catalogue was read.
+static void BM_ListAllSets(benchmark::State &state, Pick pick)
 {
+    const Catalogue &c = pick();
     StringGridModel grid;
     grid.setColCount(12);
     for (auto _ : state) {
         grid.beginUpdate();
-        grid.setRowCount(CardList::capacityRows(g_cards));
+        grid.setRowCount(CardList::capacityRows(c.cards));
         int row = 0;
-        for (const QString &s : SetList::displayForms()) {
+        for (const QString &s : c.sets) {
             std::vector<int> rows;
-            CardList::appendSet(g_cards, s, rows);
-            for (int i : rows)
-                CardList::writeRow(grid, ++row, g_cards, i, true);
+            CardList::appendSet(c.cards, s, rows);
+            CardList::writeRows(grid, row + 1, c.cards, rows, true);
+            row += int(rows.size());
         }
         grid.setRowCount(row + 1);
         grid.endUpdate();
@@ -161,28 +202,33 @@ static void BM_ListAllSets(benchmark::State &state)
     }
     state.counters["rows"] = grid.RowCount() - 1;
 }
-BENCHMARK(BM_ListAllSets)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListAllSets, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListAllSets, 120k, big)->Unit(benchmark::kMillisecond);
 
-static void BM_Search(benchmark::State &state)
+static void BM_Search(benchmark::State &state, Pick pick)
 {
+    const Catalogue &c = pick();
     StringGridModel grid;
     grid.setColCount(12);
     size_t found = 0;
     for (auto _ : state) {
-        const std::vector<int> rows = CardList::search(g_cards, QStringLiteral("angel"));
-        CardList::fillGrid(grid, g_cards, rows, true);
+        // What the database window's search box does with a plain text.
+        const std::vector<int> rows = CardQuery::search(c.cards, QStringLiteral("angel")).rows;
+        CardList::fillGrid(grid, c.cards, rows, true);
         found = rows.size();
     }
     state.counters["matches"] = double(found);
 }
-BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Search, 120k, big)->Unit(benchmark::kMillisecond);
 
-static void BM_Filter(benchmark::State &state)
+static void BM_Filter(benchmark::State &state, Pick pick)
 {
+    const Catalogue &c = pick();
     const auto f = CardList::Filter(state.range(0));
     // The key of a creature with a subtype, as the selected card.
-    const TKaart *selected = &g_cards.at(1);
-    for (const TKaart &k : g_cards)
+    const TKaart *selected = &c.cards.at(1);
+    for (const TKaart &k : c.cards)
         if (k.CardType.contains(QLatin1String(" - ")) && !k.Artist.isEmpty()) {
             selected = &k;
             break;
@@ -192,8 +238,8 @@ static void BM_Filter(benchmark::State &state)
     grid.setColCount(12);
     size_t found = 0;
     for (auto _ : state) {
-        const std::vector<int> rows = CardList::filter(g_cards, f, key);
-        CardList::fillGrid(grid, g_cards, rows, true);
+        const std::vector<int> rows = CardList::filter(c.cards, f, key);
+        CardList::fillGrid(grid, c.cards, rows, true);
         found = rows.size();
     }
     static const char *const names[] = {"Color", "Name", "Set", "Type - Subtype", "Type", "Subtype",
@@ -201,43 +247,57 @@ static void BM_Filter(benchmark::State &state)
     state.SetLabel(names[state.range(0)]);
     state.counters["matches"] = double(found);
 }
-BENCHMARK(BM_Filter)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter, demo, demo)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter, 120k, big)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
-static void BM_SortByName(benchmark::State &state)
+std::vector<int> everyRow(const Catalogue &c)
 {
+    std::vector<int> rows;
+    for (const QString &s : c.sets)
+        CardList::appendSet(c.cards, s, rows);
+    return rows;
+}
+
+static void BM_SortByName(benchmark::State &state, Pick pick)
+{
+    const Catalogue &c = pick();
     StringGridModel grid;
     grid.setColCount(12);
-    const std::vector<int> rows = allSets();
+    const std::vector<int> rows = everyRow(c);
     for (auto _ : state) {
         state.PauseTiming();
-        CardList::fillGrid(grid, g_cards, rows, true);
+        CardList::fillGrid(grid, c.cards, rows, true);
         state.ResumeTiming();
         grid.sortByColumn(CardList::ColName, Qt::AscendingOrder);
     }
     state.counters["rows"] = double(rows.size());
 }
-BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortByName, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortByName, 120k, big)->Unit(benchmark::kMillisecond);
 
 // One screen of the database grid (about 40 rows) painted into an image,
 // cost symbols included.
-static void BM_PaintGridScreen(benchmark::State &state)
+static void BM_PaintGridScreen(benchmark::State &state, Pick pick)
 {
+    const Catalogue &c = pick();
     StringGrid grid;
     grid.setColCount(12);
     grid.setColWidths({24, 190, 80, 179, 64, 64, 64, 184, 104, 64, 64, 111});
     grid.setRowHeight(22);
-    grid.setCostColumn(CardList::ColCost, [](int row) {
-        return g_cards.at(row).Cost;   // rows are listed in catalogue order here
+    grid.setCostColumn(CardList::ColCost, [&c](int row) {
+        return c.cards.at(row).Cost;   // rows are listed in catalogue order here
     });
-    CardList::fillGrid(*grid.model(), g_cards, allSets(), true);
+    CardList::fillGrid(*grid.model(), c.cards, everyRow(c), true);
     grid.resize(1200, 22 * 40 + 30);
     QImage img(grid.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         grid.render(&img);
         benchmark::ClobberMemory();
     }
+    state.counters["rows"] = grid.model()->RowCount() - 1;
 }
-BENCHMARK(BM_PaintGridScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintGridScreen, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintGridScreen, 120k, big)->Unit(benchmark::kMillisecond);
 
 // Only the cost cells of that screen: 40 cells of 80 x 22 pixels.
 // A pathological cost (many "}" before one "{"): splitting stays linear.
@@ -256,7 +316,7 @@ static void BM_PaintCostCells(benchmark::State &state)
     for (auto _ : state) {
         QPainter p(&img);
         for (int r = 0; r < 40; ++r)
-            CostCellDelegate::paintCost(&p, QRect(0, r * 22, 80, 22), g_cards.at(r + 1).Cost);
+            CostCellDelegate::paintCost(&p, QRect(0, r * 22, 80, 22), demo().cards.at(r + 1).Cost);
     }
 }
 BENCHMARK(BM_PaintCostCells)->Unit(benchmark::kMicrosecond);

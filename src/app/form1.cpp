@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrintDialog>
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -387,9 +389,17 @@ void TForm1::KaartenLaden()
     // read again when first asked.
     CardFacts::Facts().setFolder(App().StartDir + QStringLiteral("/MagicDB"));
     QStringList editions;
+    // The splash names the set file being read, at most every 40 ms: with
+    // 800 set files, redrawing it for each would cost more than reading
+    // a tenth of them.
+    QElapsedTimer shown;
     const auto entries = SetFile::readCatalogue(
-        App().StartDir + QStringLiteral("/MagicDB"), c.Kaarten, c.Kaart,
-        [](const QString &fileForm) { FormSplash->setProgress(QStringLiteral("Loading ") + fileForm + QStringLiteral(" ...")); });
+        App().StartDir + QStringLiteral("/MagicDB"), c.Kaarten, c.Kaart, [&shown](const QString &fileForm) {
+            if (shown.isValid() && shown.elapsed() < 40)
+                return;
+            shown.start();
+            FormSplash->setProgress(QStringLiteral("Loading ") + fileForm + QStringLiteral(" ..."));
+        });
     m_setFileProblems.clear();
     for (const auto &e : entries) {
         if (!e.result.ok)
@@ -398,6 +408,14 @@ void TForm1::KaartenLaden()
             m_setFileProblems << e.result.warning;
         if (!e.result.lastEdition.isEmpty())
             editions << e.result.lastEdition;
+    }
+    if (FormDB->CB_SetSearch->count() == 0) {
+        // The same list as adding them one by one into their sorted places
+        // (a later equal name goes before an earlier one), in one step.
+        std::reverse(editions.begin(), editions.end());
+        std::stable_sort(editions.begin(), editions.end());
+        FormDB->CB_SetSearch->addItems(editions);
+        return;
     }
     for (const QString &ed : editions)
         addToSetSearch(ed);

@@ -1,6 +1,8 @@
 #include "app/stringgridmodel.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <numeric>
 #include <vector>
 
@@ -39,6 +41,12 @@ void StringGridModel::setRowCount(int rows)
     m_rows = rows;
     m_cells.resize(qsizetype(m_rows) * m_cols);
     m_entries.resize(m_rows);   // new rows start at 0: no entry
+    // A grid sized for the whole catalogue and then cut to the rows listed
+    // gives the room back (24 bytes a cell: 35 MB at 120,000 rows).
+    if (m_cells.capacity() > 4096 && m_cells.size() < m_cells.capacity() / 2) {
+        m_cells.squeeze();
+        m_entries.squeeze();
+    }
     endChange();
 }
 
@@ -118,37 +126,96 @@ void StringGridModel::sortByColumn(int col, Qt::SortOrder order)
     if (col < 0 || col >= m_cols || m_rows <= 2)
         return;
     const int n = m_rows - 1;
-    // Fold the keys once; comparing folded text exactly is the same as a
-    // case-insensitive comparison, without folding on every comparison.
-    std::vector<QString> keys(static_cast<size_t>(n));
+    // The cells of a column mostly share their strings with the table they
+    // were written from (a name printed in many sets is one string), so each
+    // distinct string is folded once and the distinct keys are sorted; the
+    // rows then take their places by the rank of their key in one stable
+    // pass. Comparing folded text exactly is the same as a case-insensitive
+    // comparison, without folding on every comparison.
+    struct Seen {
+        const void *data;
+        qsizetype size;
+        bool operator==(const Seen &o) const { return data == o.data && size == o.size; }
+    };
+    struct SeenHash {
+        size_t operator()(const Seen &s) const
+        {
+            return std::hash<const void *>()(s.data) ^ (size_t(s.size) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<Seen, int, SeenHash> seen;
+    seen.reserve(1024);
+    std::vector<QString> folded;
+    std::vector<int> keyOfRow(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const QString &text = cellRef(col, i + 1);
+        const auto [it, fresh] = seen.try_emplace(Seen{text.constData(), text.size()}, int(folded.size()));
+        if (fresh)
+            folded.push_back(text.toCaseFolded());
+        keyOfRow[size_t(i)] = it->second;
+    }
+    std::vector<int> byKey(folded.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return QString::compare(folded[size_t(a)], folded[size_t(b)]) < 0; });
+    // Equal folded keys (the same text in two strings, or texts that differ
+    // only in letter case) get one rank.
+    std::vector<int> rank(folded.size());
+    int ranks = 0;
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        if (i > 0 && QString::compare(folded[size_t(byKey[i - 1])], folded[size_t(byKey[i])]) != 0)
+            ++ranks;
+        rank[size_t(byKey[i])] = ranks;
+    }
+    ++ranks;
+    // A stable counting sort by rank (descending: by reversed rank, so equal
+    // keys keep their order as well).
+    std::vector<int> start(size_t(ranks) + 1, 0);
+    auto rankOfRow = [&](int i) {
+        const int r = rank[size_t(keyOfRow[size_t(i)])];
+        return order == Qt::AscendingOrder ? r : ranks - 1 - r;
+    };
     for (int i = 0; i < n; ++i)
-        keys[size_t(i)] = cellRef(col, i + 1).toCaseFolded();
-    std::vector<int> perm(static_cast<size_t>(n));
-    std::iota(perm.begin(), perm.end(), 0);
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(perm.begin(), perm.end(),
-                         [&](int a, int b) { return QString::compare(keys[size_t(a)], keys[size_t(b)]) < 0; });
-    else
-        std::stable_sort(perm.begin(), perm.end(),
-                         [&](int a, int b) { return QString::compare(keys[size_t(a)], keys[size_t(b)]) > 0; });
+        ++start[size_t(rankOfRow(i)) + 1];
+    for (int r = 0; r < ranks; ++r)
+        start[size_t(r) + 1] += start[size_t(r)];
+    std::vector<int> perm(static_cast<size_t>(n));   // perm[to] = from
+    for (int i = 0; i < n; ++i)
+        perm[size_t(start[size_t(rankOfRow(i))]++)] = i;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    QVector<QString> cells(m_cells.size());
-    for (int c = 0; c < m_cols; ++c)
-        cells[c] = std::move(m_cells[c]);
     std::vector<int> newPos(static_cast<size_t>(n));
-    for (int to = 0; to < n; ++to) {
-        const int from = perm[size_t(to)];
-        newPos[size_t(from)] = to;
-        for (int c = 0; c < m_cols; ++c)
-            cells[qsizetype(to + 1) * m_cols + c] = std::move(m_cells[qsizetype(from + 1) * m_cols + c]);
-    }
-    m_cells = std::move(cells);
-    QVector<int> entries(m_entries.size());
     for (int to = 0; to < n; ++to)
-        entries[to + 1] = m_entries[perm[size_t(to)] + 1];
-    m_entries = std::move(entries);
+        newPos[size_t(perm[size_t(to)])] = to;
+    // The rows move in place, cycle by cycle: no second block of cells.
+    std::vector<bool> placed(static_cast<size_t>(n), false);
+    QString *cells = m_cells.data() + m_cols;   // card row 1
+    QVector<QString> held(m_cols);
+    for (int startRow = 0; startRow < n; ++startRow) {
+        if (placed[size_t(startRow)] || perm[size_t(startRow)] == startRow) {
+            placed[size_t(startRow)] = true;
+            continue;
+        }
+        for (int c = 0; c < m_cols; ++c)
+            held[c] = std::move(cells[qsizetype(startRow) * m_cols + c]);
+        const int heldEntry = m_entries[startRow + 1];
+        int to = startRow;
+        for (;;) {
+            placed[size_t(to)] = true;
+            const int from = perm[size_t(to)];
+            if (from == startRow) {
+                for (int c = 0; c < m_cols; ++c)
+                    cells[qsizetype(to) * m_cols + c] = std::move(held[c]);
+                m_entries[to + 1] = heldEntry;
+                break;
+            }
+            for (int c = 0; c < m_cols; ++c)
+                cells[qsizetype(to) * m_cols + c] = std::move(cells[qsizetype(from) * m_cols + c]);
+            m_entries[to + 1] = m_entries[from + 1];
+            to = from;
+        }
+    }
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &i : before)

@@ -2,6 +2,8 @@
 
 #include "app/stringgridmodel.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace CardList {
@@ -11,18 +13,46 @@ int capacityRows(const CardTable &cards)
     return std::max(20000, cards.count() + 1);
 }
 
+namespace {
+
+// Where each set's run of cards starts, kept for the table it was made from
+// until that table changes: listing 800 sets one after another must not
+// scan the whole catalogue for each of them.
+struct SetRuns {
+    const CardTable *table = nullptr;
+    quint64 version = 0;
+    int count = -1;
+    QHash<QString, int> first;   // Edition -> 1-based index of its first card
+
+    int firstOf(const CardTable &t, const QString &edition)
+    {
+        if (table != &t || version != t.version() || count != t.count()) {
+            table = &t;
+            version = t.version();
+            count = t.count();
+            first.clear();
+            const QString *previous = nullptr;
+            for (int i = 1; i <= count; ++i) {
+                const QString &e = t.at(i).Edition;
+                if (previous && *previous == e)
+                    continue;
+                previous = &e;
+                if (!first.contains(e))
+                    first.insert(e, i);
+            }
+        }
+        return first.value(edition, 0);
+    }
+};
+
+} // namespace
+
 void appendSet(const CardTable &cards, const QString &displayForm, std::vector<int> &out)
 {
+    static SetRuns runs;
     const int n = cards.count();
-    bool inRun = false;
-    for (int i = 1; i <= n; ++i) {
-        if (cards.at(i).Edition == displayForm) {
-            inRun = true;
-            out.push_back(i);
-        } else if (inRun) {
-            break;
-        }
-    }
+    for (int i = runs.firstOf(cards, displayForm); i >= 1 && i <= n && cards.at(i).Edition == displayForm; ++i)
+        out.push_back(i);
 }
 
 QString upperAscii(const QString &text)
@@ -150,13 +180,32 @@ void writeRow(StringGridModel &g, int row, const CardTable &cards, int index, bo
         g.setCell(ColArtist, row, QString());   // no artist of an earlier card may stay behind
 }
 
+void writeRows(StringGridModel &g, int firstRow, const CardTable &cards, const std::vector<int> &indexes,
+               bool withArtist)
+{
+    // Each cell shares its card's string, which touches the string's
+    // header. The headers of the values each card has of its own (Id, name)
+    // lie all over memory: asking for those of a card a few rows ahead lets
+    // the memory fetch them while the rows before are written.
+    constexpr size_t ahead = 12;
+    const size_t n = indexes.size();
+    for (size_t j = 0; j < n; ++j) {
+        if (j + ahead < n) {
+            const TKaart &next = cards.at(indexes[j + ahead]);
+            // The header lies just before the characters; a prefetch of
+            // any address is harmless.
+            __builtin_prefetch(reinterpret_cast<const char *>(next.Id.constData()) - 16);
+            __builtin_prefetch(reinterpret_cast<const char *>(next.Name.constData()) - 16);
+        }
+        writeRow(g, firstRow + int(j), cards, indexes[j], withArtist);
+    }
+}
+
 void fillGrid(StringGridModel &g, const CardTable &cards, const std::vector<int> &indexes, bool withArtist)
 {
     g.beginUpdate();
     g.setRowCount(int(indexes.size()) + 1);
-    int row = 0;
-    for (int i : indexes)
-        writeRow(g, ++row, cards, i, withArtist);
+    writeRows(g, 1, cards, indexes, withArtist);
     g.endUpdate();
 }
 

@@ -60,6 +60,11 @@ std::vector<int> filter(const CardTable &cards, Filter f, const QString &key);
 // `index`, so the row keeps its own card even when another shares its Id.
 void writeRow(StringGridModel &grid, int row, const CardTable &cards, int index, bool withArtist);
 
+// Writes the cards `indexes` of `cards` into the grid rows from `firstRow`
+// on, as writeRow does for each; the grid must have those rows.
+void writeRows(StringGridModel &grid, int firstRow, const CardTable &cards, const std::vector<int> &indexes,
+               bool withArtist);
+
 // The catalogue entry a grid row shows: the row's entry while it is a
 // catalogue index whose Id matches the row's Id column, otherwise the first
 // entry with that Id; 0 when there is none.

@@ -6,6 +6,7 @@
 #include "carddb/setlist.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -704,6 +705,74 @@ const Columns &columnsOf(const CardTable &t)
     return *kept.back();
 }
 
+// The plain quick search over a large table: per card its seven fields
+// (name, rules text, colour, set, rarity, type, illustrator) in UTF-8 with
+// the ASCII letters upper-cased, as the quick search compares them, each
+// field closed by a 0xFF byte. UTF-8 never holds that byte, so no match runs
+// from one field into the next, and a text occurs in a field exactly when
+// its UTF-8 bytes occur in the field's. One scan of one block replaces a
+// cache miss per card and field.
+struct PlainColumn {
+    const CardTable *table = nullptr;
+    quint64 version = 0;
+    int count = -1;
+    QByteArray bytes;
+    std::vector<quint32> end;   // card i (0-based) ends at end[i]
+
+    static void addField(QByteArray &out, const QString &field)
+    {
+        const qsizetype from = out.size();
+        out += field.toUtf8();
+        for (char *p = out.data() + from, *e = out.data() + out.size(); p < e; ++p)
+            if (*p >= 'a' && *p <= 'z')
+                *p = char(*p - 32);
+        out += char(0xFF);
+    }
+    void build(const CardTable &t)
+    {
+        table = &t;
+        version = t.version();
+        count = t.count();
+        bytes.clear();
+        end.clear();
+        end.reserve(size_t(count));
+        for (const TKaart &k : t) {
+            for (const QString *f : {&k.Name, &k.OracleText, &k.Color, &k.Edition, &k.Rarity, &k.CardType, &k.Artist})
+                addField(bytes, *f);
+            end.push_back(quint32(bytes.size()));
+        }
+    }
+};
+
+// The 1-based indexes of the cards whose fields hold `needle` (UTF-8 of an
+// upper-cased search text).
+std::vector<int> runPlain(const PlainColumn &c, const QByteArray &needle)
+{
+    std::vector<int> out;
+    const char *base = c.bytes.constData();
+    const size_t total = size_t(c.bytes.size());
+    size_t at = 0;
+    while (at < total) {
+        const void *hit = memmem(base + at, total - at, needle.constData(), size_t(needle.size()));
+        if (!hit)
+            break;
+        const quint32 pos = quint32(static_cast<const char *>(hit) - base);
+        // The card whose fields hold the match: the first that ends past it.
+        const auto card = std::upper_bound(c.end.begin(), c.end.end(), pos);
+        out.push_back(int(card - c.end.begin()) + 1);
+        at = *card;
+    }
+    return out;
+}
+
+const PlainColumn &plainColumnOf(const CardTable &t)
+{
+    static PlainColumn kept;
+    if (kept.table != &t || kept.version != t.version() || kept.count != t.count())
+        kept.build(t);
+    return kept;
+}
+
 bool matchRow(const Node &node, const Columns &c, size_t i)
 {
     switch (node.kind) {
@@ -876,6 +945,15 @@ std::vector<int> Search::run(const CardTable &cards) const
     if (m_upper.isEmpty())
         return out;
     const int n = cards.count();
+    // The same size as for the query's columns: past it the block of the
+    // fields pays for its one-time build. A text with a surrogate or a
+    // replacement character (which UTF-8 cannot tell apart from a broken
+    // one) is searched card by card.
+    constexpr int plainColumnFrom = 32768;
+    if (n >= plainColumnFrom && std::none_of(m_upper.begin(), m_upper.end(), [](QChar ch) {
+            return ch.isSurrogate() || ch.unicode() == 0xFFFD;
+        }))
+        return runPlain(plainColumnOf(cards), m_upper.toUtf8());
     for (int i = 1; i <= n; ++i)
         if (CardList::matchesSearch(cards.at(i), m_upper))
             out.push_back(i);

@@ -69,8 +69,8 @@ void TForm1::AddToGrid(const QString &displayName)
     // did not do so still gets every row.
     if (c.AantalGetoondeKaarten + int(rows.size()) >= model.RowCount())
         model.setRowCount(c.AantalGetoondeKaarten + int(rows.size()) + 1);
-    for (int i : rows)
-        CardList::writeRow(model, ++c.AantalGetoondeKaarten, c.Kaarten, i, artist);
+    CardList::writeRows(model, c.AantalGetoondeKaarten + 1, c.Kaarten, rows, artist);
+    c.AantalGetoondeKaarten += int(rows.size());
 }
 
 void TForm1::MenuItemReloadCardsClick()

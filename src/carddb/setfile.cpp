@@ -7,8 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 namespace SetFile {
@@ -179,9 +181,101 @@ private:
 
 inline QString text(const QByteArray &b) { return QString::fromUtf8(b); }
 
-} // namespace
+// Values that repeat across cards become one shared string: a set's name
+// on each of its cards, rarities, powers, costs, type lines, illustrators,
+// and the names and rules texts of reprints. A catalogue of 120,000 cards
+// then holds each such value once instead of on every card, and a value
+// seen before costs a hash lookup instead of decoding and an allocation.
+// Sharing is invisible to the rest of the program (copy on write).
+class ValuePool {
+public:
+    QString get(const QByteArray &bytes)
+    {
+        const qsizetype n = bytes.size();
+        if (n == 0)
+            return QString();
+        const char *p = bytes.constData();
+        // Values are short; a catalogue far beyond any real one stops sharing
+        // rather than outgrow the 32-bit places of the table.
+        if (n > 0xFFFFFF || m_keys.size() > 0x7FFFFFFF - n)
+            return QString::fromUtf8(bytes);
+        const quint32 h = quint32(hashOf(p, size_t(n)));
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Slot &s = m_slots[i];
+            if (s.value < 0) {
+                s.hash = h;
+                s.offset = quint32(m_keys.size());
+                s.length = quint32(n);
+                s.value = qint32(m_values.size());
+                m_keys.append(p, n);
+                m_values.push_back(QString::fromUtf8(bytes));
+                ++m_used;
+                return m_values.back();
+            }
+            if (s.hash == h && s.length == quint32(n) && memcmp(m_keys.constData() + s.offset, p, size_t(n)) == 0)
+                return m_values[size_t(s.value)];
+        }
+    }
+    // The colour of a cost, derived once per distinct cost.
+    QString colorOf(const QString &cost)
+    {
+        const auto it = m_colors.constFind(cost);
+        if (it != m_colors.cend())
+            return *it;
+        const QString c = get(Mana::deriveColor(cost).toUtf8());
+        m_colors.insert(cost, c);
+        return c;
+    }
 
-int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines)
+private:
+    // Eight bytes at a time: the values are short texts of our own files.
+    static quint64 hashOf(const char *p, size_t n)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ n;
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 w;
+            memcpy(&w, p, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        quint64 w = 0;
+        memcpy(&w, p, n);
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 29);
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &s : old) {
+            if (s.value < 0)
+                continue;
+            size_t i = size_t(s.hash) & mask;
+            while (m_slots[i].value >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+
+    struct Slot {               // 16 bytes: a quarter of a cache line
+        quint32 hash = 0;
+        quint32 offset = 0;     // of the value's bytes in m_keys
+        quint32 length = 0;
+        qint32 value = -1;      // index into m_values; -1: empty
+    };
+    std::vector<Slot> m_slots;  // size 0 or a power of two
+    size_t m_used = 0;
+    QByteArray m_keys;          // the bytes of every value, one after another
+    std::vector<QString> m_values;
+    QHash<QString, QString> m_colors;
+};
+
+int readBytesPooled(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines,
+                    ValuePool &pool)
 {
     constexpr QByteArrayView mcTag("<mc>");
     constexpr QByteArrayView artistTag("<artist>");
@@ -197,43 +291,72 @@ int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<i
         }
         if (!block)
             break;
-        TKaart &k = current;
+        // Built in place and moved into the table; `current` gets a copy of
+        // the last card at the end (its copy count stays the caller's).
+        TKaart k;
         k.Id = text(cutValue(in.next(), "<id>"));
-        k.Name = text(RemoveXMLtags(cutValue(in.next(), "<name>")));
-        k.Cost = text(cutValue(in.next(), "<cost>"));
-        if (k.Cost.size() > MaxCostLength) {
+        k.Name = pool.get(RemoveXMLtags(cutValue(in.next(), "<name>")));
+        const QByteArray cost = cutValue(in.next(), "<cost>");
+        if (cost.size() > MaxCostLength) {
             // No real cost comes near this; such a line is damage, and
-            // drawing it would stall every repaint of the grids.
-            k.Cost.clear();
-            if (damagedLines)
-                damagedLines->append(in.lineNumber());
+            // drawing it would stall every repaint of the grids. (A cost's
+            // characters are never more than its bytes.)
+            k.Cost = text(cost);
+            if (k.Cost.size() > MaxCostLength) {
+                k.Cost.clear();
+                if (damagedLines)
+                    damagedLines->append(in.lineNumber());
+            }
+        } else {
+            k.Cost = pool.get(cost);
         }
-        k.CardType = text(cutValue(in.next(), "<type>"));
-        k.Power = text(cutValue(in.next(), "<power>"));
-        k.Toughness = text(cutValue(in.next(), "<toughness>"));
-        k.Edition = text(RemoveXMLtags(cutValue(in.next(), "<edition>")));
-        k.Rarity = text(cutValue(in.next(), "<rarity>"));
-        k.OracleText = text(RemoveXMLtags(cutOracle(in.next())));
+        k.CardType = pool.get(cutValue(in.next(), "<type>"));
+        k.Power = pool.get(cutValue(in.next(), "<power>"));
+        k.Toughness = pool.get(cutValue(in.next(), "<toughness>"));
+        k.Edition = pool.get(RemoveXMLtags(cutValue(in.next(), "<edition>")));
+        k.Rarity = pool.get(cutValue(in.next(), "<rarity>"));
+        k.OracleText = pool.get(RemoveXMLtags(cutOracle(in.next())));
         if (k.OracleText.size() < 2)
             k.OracleText.clear();
         QByteArray line = in.next();
         if (findTag(line, artistTag) >= 0) {
-            k.Artist = text(cutValue(line, "<artist>"));
+            k.Artist = pool.get(cutValue(line, "<artist>"));
             line = in.next();
         } else {
             k.Artist.clear();
         }
-        k.DbPrice = text(cutValue(line, "<dbprice>"));
-        k.Color = Mana::deriveColor(k.Cost);
-        TKaart entry = k;
-        entry.Count = 0;
-        table.append(std::move(entry));
+        k.DbPrice = pool.get(cutValue(line, "<dbprice>"));
+        k.Color = pool.colorOf(k.Cost);
+        table.append(std::move(k));
         ++added;
+    }
+    if (added > 0) {
+        const qint32 count = current.Count;
+        current = table.at(table.count());
+        current.Count = count;
     }
     return added;
 }
 
+ReadResult readFilePooled(const QString &path, CardTable &table, TKaart &current, ValuePool &pool);
+
+} // namespace
+
+int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines)
+{
+    ValuePool pool;
+    return readBytesPooled(data, table, current, damagedLines, pool);
+}
+
 ReadResult readFile(const QString &path, CardTable &table, TKaart &current)
+{
+    ValuePool pool;
+    return readFilePooled(path, table, current, pool);
+}
+
+namespace {
+
+ReadResult readFilePooled(const QString &path, CardTable &table, TKaart &current, ValuePool &pool)
 {
     ReadResult r;
     QFile f(path);
@@ -266,7 +389,7 @@ ReadResult readFile(const QString &path, CardTable &table, TKaart &current)
         return r;
     }
     QList<int> damaged;
-    r.cards = readBytes(data, table, current, &damaged);
+    r.cards = readBytesPooled(data, table, current, &damaged, pool);
     if (!damaged.isEmpty()) {
         QStringList lines;
         for (int n : damaged.mid(0, 5))
@@ -279,10 +402,13 @@ ReadResult readFile(const QString &path, CardTable &table, TKaart &current)
     return r;
 }
 
+} // namespace
+
 std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &table, TKaart &current,
                                           const std::function<void(const QString &)> &progress)
 {
     std::vector<CatalogueEntry> out;
+    ValuePool pool;   // one for the whole catalogue: reprints share across sets
     const QStringList &files = SetList::fileForms();
     for (int i = 0; i < files.size(); ++i) {
         const QString path = magicDbDir + QLatin1Char('/') + files.at(i) + QStringLiteral(".xml");
@@ -290,16 +416,24 @@ std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &
             continue;
         if (progress)
             progress(files.at(i));
-        CatalogueEntry e{SetList::displayForms().at(i), files.at(i), readFile(path, table, current)};
+        CatalogueEntry e{SetList::displayForms().at(i), files.at(i), readFilePooled(path, table, current, pool)};
         out.push_back(std::move(e));
     }
     // Then every other set file of the folder, in release order. A set the
-    // index does not know is named by its cards.
-    for (const CardFacts::SetInfo &s : CardFacts::otherSetFiles(magicDbDir)) {
+    // index does not know is named by its cards. Room for the cards the
+    // index counts is made at once: growing step by step would move every
+    // card read so far each time.
+    const std::vector<CardFacts::SetInfo> others = CardFacts::otherSetFiles(magicDbDir);
+    qint64 expected = table.count();
+    for (const CardFacts::SetInfo &s : others)
+        expected += s.cards;
+    if (expected > table.count() && expected < (qint64(1) << 24))
+        table.reserve(int(expected));
+    for (const CardFacts::SetInfo &s : others) {
         if (progress)
             progress(s.fileForm);
         CatalogueEntry e{s.displayForm, s.fileForm,
-                         readFile(magicDbDir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml"), table, current)};
+                         readFilePooled(magicDbDir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml"), table, current, pool)};
         if (e.displayForm.isEmpty())
             e.displayForm = e.result.lastEdition.isEmpty() ? s.fileForm : e.result.lastEdition;
         out.push_back(std::move(e));

@@ -87,6 +87,7 @@ private slots:
     void statValue();
     void setCodesFollowTheSetList();
     void columnsFollowTableChanges();
+    void plainSearchFollowsTableChanges();
 };
 
 void TestCardQuery::keywordTermMakesAQuery_data()
@@ -284,6 +285,14 @@ void TestCardQuery::plainTextStaysTheQuickSearch_data()
     QTest::newRow("a dash") << "Creature - Goblin";
     QTest::newRow("quotes and or are plain text") << "\"goblin\" or";
     QTest::newRow("empty") << "";
+    QTest::newRow("no match across two fields") << "guidehaste";
+    QTest::newRow("name running into the rules text") << "Guide Haste";
+    QTest::newRow("only ASCII letters ignore case") << "ælfwine";
+    QTest::newRow("a letter outside ASCII as written") << "Ælfwine";
+    QTest::newRow("a set's name") << "ICE AGE";
+    QTest::newRow("last field of a card") << "ash";
+    QTest::newRow("longer than any field") << QString(300, QLatin1Char('a'));
+    QTest::newRow("a replacement character") << QString(QChar(0xFFFD));
 }
 
 void TestCardQuery::plainTextStaysTheQuickSearch()
@@ -293,6 +302,19 @@ void TestCardQuery::plainTextStaysTheQuickSearch()
     QVERIFY(!o.isQuery);
     QVERIFY(o.ok());
     QCOMPARE(o.rows, CardList::search(cards(), text));
+
+    // A catalogue of today's size is searched through one block of its
+    // texts: it must find exactly what the card-by-card search finds.
+    static const CardTable large = [] {
+        CardTable t;
+        while (t.count() < 40000)
+            for (const TKaart &k : cards())
+                t.append(k);
+        return t;
+    }();
+    const std::vector<int> expected = CardList::search(large, text);
+    QCOMPARE(CardQuery::search(large, text).rows, expected);
+    QCOMPARE(Search(text).run(large), expected);
 }
 
 void TestCardQuery::manaValue_data()
@@ -391,6 +413,34 @@ void TestCardQuery::columnsFollowTableChanges()
     QCOMPARE(found(), (QStringList{"Goblin Guide", "Goblin King"}));
     t.clear();
     QCOMPARE(found(), QStringList{});
+}
+
+void TestCardQuery::plainSearchFollowsTableChanges()
+{
+    // The block of texts the plain search scans on a large table is kept
+    // between searches and made again when the table changes.
+    CardTable t;
+    while (t.count() < 33000)
+        for (const TKaart &k : cards())
+            t.append(k);
+    const QString text = QStringLiteral("wurm");
+    const int before = int(CardQuery::search(t, text).rows.size());
+    QVERIFY(before > 0);
+    TKaart renamed = t.at(t.count());
+    renamed.Name = QStringLiteral("Wurm Rider");
+    t.append(renamed);
+    QCOMPARE(CardQuery::search(t, text).rows, CardList::search(t, text));
+    TKaart changed = t.at(1);
+    changed.Artist = QStringLiteral("Wurm Painter");
+    t.set(1, changed);
+    QCOMPARE(CardQuery::search(t, text).rows, CardList::search(t, text));
+    QCOMPARE(CardQuery::search(t, text).rows.front(), 1);
+    t.removeAt(1);
+    QCOMPARE(CardQuery::search(t, text).rows, CardList::search(t, text));
+    CardTable other = t;   // another table at another place: its own block
+    other.append(renamed);
+    QCOMPARE(CardQuery::search(other, text).rows, CardList::search(other, text));
+    QCOMPARE(CardQuery::search(t, text).rows, CardList::search(t, text));
 }
 
 QTEST_MAIN(TestCardQuery)

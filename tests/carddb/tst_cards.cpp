@@ -1,6 +1,7 @@
 // The card tables and their lookups.
 
 #include "carddb/card.h"
+#include "carddb/cardlist.h"
 
 #include <QtTest>
 
@@ -27,6 +28,7 @@ private slots:
     void countRules();
     void tablesGrowPastOldCapacity();
     void indexFollowsChanges();
+    void setRunsFollowChanges();
     void safeIds_data();
     void safeIds();
 };
@@ -116,6 +118,47 @@ void TestCards::tablesGrowPastOldCapacity()
     QCOMPARE(c.IndexKaart, 24999);
     c.GetKaartFromName(QStringLiteral("Card 25000"));
     QCOMPARE(c.Kaart.Id, QStringLiteral("25000"));
+}
+
+void TestCards::setRunsFollowChanges()
+{
+    // Listing a set takes the first run of its cards; where each run starts
+    // is kept between calls and must follow every change of the table.
+    auto names = [](const CardTable &t, const QString &set) {
+        std::vector<int> rows;
+        CardList::appendSet(t, set, rows);
+        QStringList out;
+        for (int i : rows)
+            out << t.at(i).Name;
+        return out;
+    };
+    const QString mirage = QStringLiteral("Mirage"), tempest = QStringLiteral("Tempest");
+    CardTable t;
+    t.append(card(QStringLiteral("1"), QStringLiteral("A"), mirage));
+    t.append(card(QStringLiteral("2"), QStringLiteral("B"), mirage));
+    t.append(card(QStringLiteral("3"), QStringLiteral("C"), tempest));
+    t.append(card(QStringLiteral("4"), QStringLiteral("D"), mirage));   // a second run: not listed
+    QCOMPARE(names(t, mirage), (QStringList{"A", "B"}));
+    QCOMPARE(names(t, tempest), (QStringList{"C"}));
+    QCOMPARE(names(t, QStringLiteral("Visions")), QStringList{});
+
+    t.append(card(QStringLiteral("5"), QStringLiteral("E"), QStringLiteral("Visions")));
+    QCOMPARE(names(t, QStringLiteral("Visions")), (QStringList{"E"}));
+    t.set(1, card(QStringLiteral("1"), QStringLiteral("A"), tempest));
+    QCOMPARE(names(t, mirage), (QStringList{"B"}));
+    QCOMPARE(names(t, tempest), (QStringList{"A"}));
+    t.removeAt(1);
+    QCOMPARE(names(t, mirage), (QStringList{"B"}));
+    QCOMPARE(names(t, tempest), (QStringList{"C"}));
+
+    // Another table, looked up in turn with the first, answers for itself.
+    CardTable other;
+    other.append(card(QStringLiteral("8"), QStringLiteral("X"), tempest));
+    QCOMPARE(names(other, tempest), (QStringList{"X"}));
+    QCOMPARE(names(t, tempest), (QStringList{"C"}));
+    t.clear();
+    QCOMPARE(names(t, tempest), QStringList{});
+    QCOMPARE(names(other, tempest), (QStringList{"X"}));
 }
 
 void TestCards::indexFollowsChanges()

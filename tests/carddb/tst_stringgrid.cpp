@@ -1,5 +1,6 @@
 // The shared string grid: sizes, sorting, and the drawing of cost cells.
 
+#include "app/stringgridmodel.h"
 #include "app/widgetstringgrid.h"
 #include "carddb/manaimages.h"
 #include "carddb/mana.h"
@@ -17,6 +18,7 @@ private slots:
     void sortIsCaseInsensitiveAndStable_data();
     void sortIsCaseInsensitiveAndStable();
     void oneDirectionForAllColumns();
+    void sharedTextsSortInBothDirections();
     void iconPlaces_data();
     void iconPlaces();
     void paintedCostCell();
@@ -106,6 +108,38 @@ void TestStringGrid::sortIsCaseInsensitiveAndStable()
     }
     g.sortColumn(0);
     QCOMPARE(column(g, 1), ascending);
+}
+
+void TestStringGrid::sharedTextsSortInBothDirections()
+{
+    // Grids written from a table share one string among many cells (a name
+    // printed in many sets); texts that differ only in letter case are still
+    // one key. Equal keys keep their order in both directions, and each row
+    // keeps its entry and its other cells.
+    const QString bear = QStringLiteral("Bear"), upperBear = QStringLiteral("BEAR"), ant = QStringLiteral("ant"),
+                  cat = QStringLiteral("Cat");
+    const QStringList keys = {bear, ant, upperBear, cat, bear, QString(), ant, bear};
+    StringGridModel m;
+    m.setColCount(2);
+    m.setRowCount(int(keys.size()) + 1);
+    for (int i = 0; i < keys.size(); ++i) {
+        m.setCell(0, i + 1, keys[i]);
+        m.setCell(1, i + 1, QString::number(i));
+        m.setRowEntry(i + 1, 100 + i);
+    }
+    auto tags = [&m] {
+        QStringList out;
+        for (int r = 1; r < m.RowCount(); ++r) {
+            out << m.cell(1, r);
+            if (m.rowEntry(r) != 100 + m.cell(1, r).toInt())
+                out << QStringLiteral("entry lost");
+        }
+        return out;
+    };
+    m.sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(tags(), (QStringList{"5", "1", "6", "0", "2", "4", "7", "3"}));
+    m.sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(tags(), (QStringList{"3", "0", "2", "4", "7", "1", "6", "5"}));
 }
 
 void TestStringGrid::oneDirectionForAllColumns()
