@@ -10,7 +10,9 @@
 #include "carddb/formdb.h"
 #include "carddb/mana.h"
 #include "carddb/manaimages.h"
+#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
+#include "carddb/setlist.h"
 #include "collections/formcollectie.h"
 #include "config/formprefs.h"
 #include "decks/formdecks.h"
@@ -29,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -303,6 +306,7 @@ void TForm1::startupFirstShow()
     if (!m_setFileProblems.isEmpty())
         ShowMeWarning(QStringLiteral("Some card sets could not be read"), m_setFileProblems.join(QLatin1Char('\r')),
                       QStringLiteral(" "), QStringLiteral("OK"), false, true);
+    reportMoreSetsProblems();
 }
 
 QString TForm1::fetchManaPictures(const QString &manaDir, QStringList *failed)
@@ -385,21 +389,21 @@ static void addToSetSearch(const QString &edition)
 void TForm1::KaartenLaden()
 {
     CardState &c = Cards();
-    // The facts beside the set files (codes, collector numbers, faces) are
-    // read again when first asked.
-    CardFacts::Facts().setFolder(App().StartDir + QStringLiteral("/MagicDB"));
     QStringList editions;
+    const QString magicDb = App().StartDir + QStringLiteral("/MagicDB");
+    // The facts beside the set files (codes, collector numbers, faces) answer
+    // for the sets read now; they are read again when first asked.
+    CardFacts::Facts().setFolder(magicDb);
     // The splash names the set file being read, at most every 40 ms: with
     // 800 set files, redrawing it for each would cost more than reading
     // a tenth of them.
     QElapsedTimer shown;
-    const auto entries = SetFile::readCatalogue(
-        App().StartDir + QStringLiteral("/MagicDB"), c.Kaarten, c.Kaart, [&shown](const QString &fileForm) {
-            if (shown.isValid() && shown.elapsed() < 40)
-                return;
-            shown.start();
-            FormSplash->setProgress(QStringLiteral("Loading ") + fileForm + QStringLiteral(" ..."));
-        });
+    const auto entries = SetFile::readCatalogue(magicDb, c.Kaarten, c.Kaart, [&shown](const QString &fileForm) {
+        if (shown.isValid() && shown.elapsed() < 40)
+            return;
+        shown.start();
+        FormSplash->setProgress(QStringLiteral("Loading ") + fileForm + QStringLiteral(" ..."));
+    });
     m_setFileProblems.clear();
     for (const auto &e : entries) {
         if (!e.result.ok)
@@ -415,10 +419,31 @@ void TForm1::KaartenLaden()
         std::reverse(editions.begin(), editions.end());
         std::stable_sort(editions.begin(), editions.end());
         FormDB->CB_SetSearch->addItems(editions);
-        return;
+    } else {
+        for (const QString &ed : editions)
+            addToSetSearch(ed);
     }
-    for (const QString &ed : editions)
-        addToSetSearch(ed);
+
+    // The sets beyond the program's own, in the order read (release order),
+    // for the preferences page "More Sets". A set is named as its cards are,
+    // so that listing it finds them.
+    QSet<QString> own;
+    for (const QString &f : SetList::fileForms())
+        own.insert(f);
+    std::vector<MoreSets::Set> others;
+    for (const auto &e : entries) {
+        if (own.contains(e.fileForm) || !e.result.ok)
+            continue;
+        MoreSets::Set s;
+        s.fileForm = e.fileForm;
+        s.displayForm = e.result.lastEdition.isEmpty() ? e.displayForm : e.result.lastEdition;
+        if (const CardFacts::SetInfo *info = CardFacts::Facts().setByName(e.fileForm)) {
+            s.code = info->code;
+            s.released = info->released;
+        }
+        others.push_back(std::move(s));
+    }
+    LoadMoreSets(others);
 }
 
 void TForm1::AddToKaarten(const QString &fileForm)
