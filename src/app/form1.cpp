@@ -10,7 +10,6 @@
 #include "carddb/formdb.h"
 #include "carddb/mana.h"
 #include "carddb/manaimages.h"
-#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
 #include "carddb/setlist.h"
 #include "collections/formcollectie.h"
