@@ -392,7 +392,8 @@ void TForm1::KaartenLaden()
     const QString magicDb = App().StartDir + QStringLiteral("/MagicDB");
     // The facts beside the set files (codes, collector numbers, faces) answer
     // for the sets read now; they are read again when first asked.
-    CardFacts::Facts().setFolder(magicDb);
+    CardFacts::Store &facts = CardFacts::Facts();
+    facts.setFolder(magicDb);
     // The splash names the set file being read, at most every 40 ms: with
     // 800 set files, redrawing it for each would cost more than reading
     // a tenth of them.
@@ -412,6 +413,8 @@ void TForm1::KaartenLaden()
         if (!e.result.lastEdition.isEmpty())
             editions << e.result.lastEdition;
     }
+    // Damaged lines of the index are told like damaged set file lines.
+    m_setFileProblems << facts.problems();
     if (FormDB->CB_SetSearch->count() == 0) {
         // The same list as adding them one by one into their sorted places
         // (a later equal name goes before an earlier one), in one step.
