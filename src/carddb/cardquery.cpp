@@ -1,9 +1,8 @@
 #include "carddb/cardquery.h"
 
+#include "carddb/cardfacts.h"
 #include "carddb/cardlist.h"
 #include "carddb/mana.h"
-#include "carddb/setcodes.h"
-#include "carddb/setlist.h"
 
 #include <QHash>
 #include <cstring>
@@ -27,6 +26,21 @@ QString foldCase(const QString &text)
     for (QChar &c : s)
         c = QChar(foldChar(c.unicode()));
     return s;
+}
+
+// A number for each set name, letter case ignored, the same for the whole
+// run: a query's set term and the columns compare numbers, whichever sets
+// the card data holds.
+qint32 editionNumber(const QString &edition)
+{
+    static QHash<QString, qint32> numbers;
+    const QString key = foldCase(edition);
+    const auto it = numbers.constFind(key);
+    if (it != numbers.constEnd())
+        return *it;
+    const qint32 n = qint32(numbers.size());
+    numbers.insert(key, n);
+    return n;
 }
 
 bool containsFolded(const QString &haystack, const QString &foldedNeedle)
@@ -505,16 +519,17 @@ private:
                 m_error = QStringLiteral("%1 takes \":\" and a set, not %2%3.").arg(quoted(t.key), quoted(t.op), where);
                 return false;
             }
-            int index = SetCodes::indexOfCode(t.text);
-            if (index < 0)
-                index = SetCodes::indexOfName(t.text);
-            if (index < 0) {
+            CardFacts::Store &facts = CardFacts::Facts();
+            const CardFacts::SetInfo *s = facts.setByCode(t.text);
+            if (!s)
+                s = facts.setByName(t.text);
+            if (!s) {
                 m_error = QStringLiteral("No set has the code or name %1%2.").arg(quoted(t.text), where);
                 return false;
             }
             out->op = Op::Eq;
-            out->text = SetList::displayForms().at(index);
-            out->set = index;
+            out->text = s->displayForm;
+            out->set = editionNumber(s->displayForm);
             return true;
         }
         }
@@ -637,16 +652,10 @@ struct Columns {
     std::vector<quint8> colours;
     std::vector<qint64> manaValue, power, toughness;   // NoStat: none
     std::vector<qint8> rarity;                         // -1: none of the six
-    std::vector<qint16> set;                           // set-list index, -1: none
+    std::vector<qint32> set;                           // editionNumber() of the card's Edition
 
     void build(const CardTable &t)
     {
-        static const QHash<QString, int> setOfFolded = [] {
-            QHash<QString, int> h;
-            for (int i = 0; i < SetList::count(); ++i)
-                h.insert(foldCase(SetList::displayForms().at(i)), i);
-            return h;
-        }();
         static const QStringList rarityTexts = {QStringLiteral("common"), QStringLiteral("uncommon"),
                                                 QStringLiteral("rare"), QStringLiteral("mythic rare|mythic"),
                                                 QStringLiteral("special"), QStringLiteral("basic land|basic")};
@@ -667,6 +676,8 @@ struct Columns {
         toughness.reserve(n);
         rarity.reserve(n);
         set.reserve(n);
+        QString setOf;
+        qint32 setNumber = -1;
         for (const TKaart &k : t) {
             name.add(k.Name);
             type.add(k.CardType);
@@ -678,7 +689,11 @@ struct Columns {
             power.push_back(statValue(k.Power, &v) ? v : NoStat);
             toughness.push_back(statValue(k.Toughness, &v) ? v : NoStat);
             rarity.push_back(qint8(rarityOf.value(foldCase(k.Rarity), -1)));
-            set.push_back(qint16(setOfFolded.value(foldCase(k.Edition), -1)));
+            if (setNumber < 0 || k.Edition != setOf) {   // a set's cards mostly come together
+                setOf = k.Edition;
+                setNumber = editionNumber(k.Edition);
+            }
+            set.push_back(setNumber);
         }
     }
 };

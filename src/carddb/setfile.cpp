@@ -282,6 +282,8 @@ ReadResult readFile(const QString &path, CardTable &table, TKaart &current)
 std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &table, TKaart &current,
                                           const std::function<void(const QString &)> &progress)
 {
+    // The program's card facts answer for the sets read here.
+    CardFacts::Facts().setFolder(magicDbDir);
     std::vector<CatalogueEntry> out;
     const QStringList &files = SetList::fileForms();
     for (int i = 0; i < files.size(); ++i) {
