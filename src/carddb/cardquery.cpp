@@ -1,10 +1,8 @@
 #include "carddb/cardquery.h"
 
 #include "carddb/cardfacts.h"
-
 #include "carddb/cardlist.h"
 #include "carddb/mana.h"
-#include "carddb/setlist.h"
 
 #include <QHash>
 #include <algorithm>
@@ -29,6 +27,21 @@ QString foldCase(const QString &text)
     for (QChar &c : s)
         c = QChar(foldChar(c.unicode()));
     return s;
+}
+
+// A number for each set name, letter case ignored, the same for the whole
+// run: a query's set term and the columns compare numbers, whichever sets
+// the card data holds.
+qint32 editionNumber(const QString &edition)
+{
+    static QHash<QString, qint32> numbers;
+    const QString key = foldCase(edition);
+    const auto it = numbers.constFind(key);
+    if (it != numbers.constEnd())
+        return *it;
+    const qint32 n = qint32(numbers.size());
+    numbers.insert(key, n);
+    return n;
 }
 
 bool containsFolded(const QString &haystack, const QString &foldedNeedle)
@@ -507,19 +520,17 @@ private:
                 m_error = QStringLiteral("%1 takes \":\" and a set, not %2%3.").arg(quoted(t.key), quoted(t.op), where);
                 return false;
             }
-            // Every set the card facts know: the program's own and those of
-            // the card index.
             CardFacts::Store &facts = CardFacts::Facts();
-            const CardFacts::SetInfo *found = facts.setByCode(t.text);
-            if (!found)
-                found = facts.setByName(t.text);
-            if (!found) {
+            const CardFacts::SetInfo *s = facts.setByCode(t.text);
+            if (!s)
+                s = facts.setByName(t.text);
+            if (!s) {
                 m_error = QStringLiteral("No set has the code or name %1%2.").arg(quoted(t.text), where);
                 return false;
             }
             out->op = Op::Eq;
-            out->text = found->displayForm;
-            out->set = int(found - facts.sets().data());
+            out->text = s->displayForm;
+            out->set = editionNumber(s->displayForm);
             return true;
         }
         }
@@ -642,17 +653,10 @@ struct Columns {
     std::vector<quint8> colours;
     std::vector<qint64> manaValue, power, toughness;   // NoStat: none
     std::vector<qint8> rarity;                         // -1: none of the six
-    std::vector<qint32> set;                           // place among the card facts' sets, -1: none
-    const void *sets = nullptr;                        // the card facts' sets these places are of
+    std::vector<qint32> set;                           // editionNumber() of the card's Edition
 
     void build(const CardTable &t)
     {
-        const std::vector<CardFacts::SetInfo> &known = CardFacts::Facts().sets();
-        sets = known.data();
-        QHash<QString, int> setOfFolded;
-        for (int i = 0; i < int(known.size()); ++i)
-            if (!setOfFolded.contains(foldCase(known[size_t(i)].displayForm)))
-                setOfFolded.insert(foldCase(known[size_t(i)].displayForm), i);
         static const QStringList rarityTexts = {QStringLiteral("common"), QStringLiteral("uncommon"),
                                                 QStringLiteral("rare"), QStringLiteral("mythic rare|mythic"),
                                                 QStringLiteral("special"), QStringLiteral("basic land|basic")};
@@ -673,6 +677,8 @@ struct Columns {
         toughness.reserve(n);
         rarity.reserve(n);
         set.reserve(n);
+        QString setOf;
+        qint32 setNumber = -1;
         for (const TKaart &k : t) {
             name.add(k.Name);
             type.add(k.CardType);
@@ -684,7 +690,11 @@ struct Columns {
             power.push_back(statValue(k.Power, &v) ? v : NoStat);
             toughness.push_back(statValue(k.Toughness, &v) ? v : NoStat);
             rarity.push_back(qint8(rarityOf.value(foldCase(k.Rarity), -1)));
-            set.push_back(qint32(setOfFolded.value(foldCase(k.Edition), -1)));
+            if (setNumber < 0 || k.Edition != setOf) {   // a set's cards mostly come together
+                setOf = k.Edition;
+                setNumber = editionNumber(k.Edition);
+            }
+            set.push_back(setNumber);
         }
     }
 };
@@ -695,8 +705,7 @@ const Columns &columnsOf(const CardTable &t)
 {
     static std::vector<std::unique_ptr<Columns>> kept;
     for (const auto &c : kept)
-        if (c->table == &t && c->version == t.version() && c->count == t.count()
-            && c->sets == CardFacts::Facts().sets().data())
+        if (c->table == &t && c->version == t.version() && c->count == t.count())
             return *c;
     auto fresh = std::make_unique<Columns>();
     fresh->build(t);

@@ -1,8 +1,5 @@
 #include "carddb/namematcher.h"
 
-#include "carddb/setcodes.h"
-#include "carddb/setlist.h"
-
 #include <QStringList>
 
 namespace {
@@ -86,16 +83,19 @@ QString NameMatcher::looseKey(const QString &name)
     return tidySlashes(s).toCaseFolded();
 }
 
-NameMatcher::NameMatcher(const CardTable &catalogue, NumberOf numberOf)
-    : m_cards(catalogue), m_numberOf(std::move(numberOf))
+NameMatcher::NameMatcher(const CardTable &catalogue, CardFacts::Store &facts)
+    : m_cards(catalogue), m_facts(&facts)
 {
     const int n = catalogue.count();
     QHash<QString, QStringList> namesOfId;   // the distinct names under one Id, in catalogue order
     QStringList ids;
     m_byNameAndSet.reserve(n);
+    m_byIdAndName.reserve(n);
     for (int i = n; i >= 1; --i) {
         const TKaart &k = catalogue.at(i);
         m_byNameAndSet.insert(k.Name + kSep + k.Edition, i);   // going down: the first entry stays
+        if (!k.Id.isEmpty())
+            m_byIdAndName.insert(k.Id + kSep + k.Name, i);
     }
     for (int i = 1; i <= n; ++i) {
         const TKaart &k = catalogue.at(i);
@@ -109,11 +109,6 @@ NameMatcher::NameMatcher(const CardTable &catalogue, NumberOf numberOf)
             } else if (!it->contains(k.Name)) {
                 it->append(k.Name);
             }
-        }
-        if (m_numberOf) {
-            const QString number = m_numberOf(i).trimmed();
-            if (!number.isEmpty())
-                m_byNumber.insert(k.Name + kSep + k.Edition + kSep + number.toCaseFolded(), i);
         }
     }
     // When two catalogue names differ only in case or accents, the first
@@ -164,12 +159,44 @@ QString NameMatcher::editionOf(const QString &set) const
     const QString s = set.trimmed();
     if (s.isEmpty())
         return QString();
-    int i = SetCodes::indexOfCode(s);
-    if (i < 0)
-        i = SetCodes::indexOfName(s);
-    if (i >= 0)
-        return SetList::displayForms().at(i);
+    const CardFacts::SetInfo *info = m_facts->setByCode(s);
+    if (!info)
+        info = m_facts->setByName(s);
+    if (info)
+        return info->displayForm;
     return m_editions.value(s.toCaseFolded());
+}
+
+int NameMatcher::entryOfNumber(const QString &canonical, const QString &edition, const QString &writtenSet,
+                               const QString &number) const
+{
+    // The code the store files the set's printings under, and the code as
+    // written when it is another code of the same set.
+    QStringList codes;
+    const QString own = m_facts->codeOf(edition);
+    if (!own.isEmpty())
+        codes << own;
+    const CardFacts::SetInfo *written = m_facts->setByCode(writtenSet);
+    if (written && written->displayForm == edition && !codes.contains(writtenSet.trimmed().toUpper()))
+        codes << writtenSet.trimmed().toUpper();
+    // "0146" for "146", "12A" for "12a": other programs write numbers so too.
+    QStringList numbers{number};
+    QString bare = number;
+    while (bare.size() > 1 && bare.front() == QLatin1Char('0'))
+        bare.remove(0, 1);
+    for (const QString &n : {bare, number.toLower(), bare.toLower()})
+        if (!numbers.contains(n))
+            numbers << n;
+    for (const QString &code : codes) {
+        for (const QString &n : numbers) {
+            const QString id = m_facts->idOf(code, n);
+            if (id.isEmpty())
+                continue;
+            // The number must name this card, not another one of the set.
+            return m_byIdAndName.value(id + kSep + canonical, 0);
+        }
+    }
+    return 0;
 }
 
 NameMatcher::Match NameMatcher::find(const QString &written, const QString &set, const QString &number) const
@@ -195,13 +222,16 @@ NameMatcher::Match NameMatcher::find(const QString &written, const QString &set,
         }
     }
     if (m.name == Name::None || name.isEmpty())
-        return Match{0, Name::None, m.setGiven, false, false};
+        return Match{0, Name::None, m.setGiven, false, false, false};
 
     const QString edition = editionOf(set);
     if (!edition.isEmpty()) {
-        const QString num = number.trimmed().toCaseFolded();
-        if (!num.isEmpty()) {
-            m.entry = m_byNumber.value(canonical + kSep + edition + kSep + num, 0);
+        // Without any collector numbers in the card data (a data root of set
+        // files alone) a number can pick nothing, and is not reported lost.
+        const QString num = number.trimmed();
+        m.numberGiven = !num.isEmpty() && m_facts->hasPrintings();
+        if (m.numberGiven) {
+            m.entry = entryOfNumber(canonical, edition, set, num);
             m.numberFound = m.entry > 0;
         }
         if (m.entry == 0)
@@ -221,7 +251,9 @@ QString NameMatcher::describe(const QString &name, const QString &set, const QSt
     const QString given = set.trimmed();
     const bool nameLoose = m.name != Name::Exact && k.Name != name.trimmed();
     // A set written as the catalogue writes it needs no word.
-    const bool setWorth = m.setGiven && !(m.setFound && given == k.Edition);
+    // A number that picked nothing always does.
+    const bool numberLost = m.numberGiven && !m.numberFound;
+    const bool setWorth = m.setGiven && (!(m.setFound && given == k.Edition) || numberLost);
     if (!nameLoose && !setWorth)
         return QString();
     QString from = name.trimmed();
@@ -236,10 +268,15 @@ QString NameMatcher::describe(const QString &name, const QString &set, const QSt
         if (!to.isEmpty())
             to += QStringLiteral(", ");
         to += k.Edition;
-        if (m.numberFound)
-            to += QStringLiteral(", ") + number.trimmed();
+        // The printing taken, by its collector number where it is known.
+        const CardFacts::Printing *p = m_facts->printing(k.Id, k.Name);
+        if (p && !p->number.isEmpty())
+            to += QStringLiteral(", ") + p->number;
         if (!m.setFound)
             to += QStringLiteral(" (no printing in \"%1\" is known; the last printing was taken)").arg(given);
+        else if (numberLost)
+            to += QStringLiteral(" (collector number %1 not found; the set's first printing was taken)")
+                      .arg(number.trimmed());
     }
     if (m.name == Name::Halves)
         to += QStringLiteral(" (the card with both halves)");

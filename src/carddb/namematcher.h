@@ -7,17 +7,19 @@
 // kind of apostrophe or quote. Split, flip and double-faced cards are one card
 // whose halves share an Id: "Fire // Ice", "Fire/Ice" and either half's name
 // all give it. A set, given by code ("lea", "M10") or by name, picks the
-// printing; without a set (or with one the card was not printed in) the last
-// printing of the name is taken, as everywhere else in the program.
+// printing, and a collector number with it the exact printing; without a set
+// (or with one the card was not printed in) the last printing of the name is
+// taken, as everywhere else in the program. Set codes, set names and
+// collector numbers of every set come from the card-facts store.
 //
 // The index is built once, when the matcher is made, beside the catalogue:
 // each name costs a few hash look-ups, whatever the catalogue's size.
 
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 
 #include <QHash>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class NameMatcher {
@@ -30,20 +32,20 @@ public:
         Name name = Name::None;
         bool setGiven = false;         // the caller gave a set
         bool setFound = false;         // ... and the card was printed in it
-        bool numberFound = false;      // a collector number picked the printing
+        bool numberGiven = false;      // the caller gave a collector number with the set, and the
+                                       // card data holds numbers
+        bool numberFound = false;      // ... and it picked the printing
         bool found() const { return entry > 0; }
     };
 
-    // The collector number of a catalogue entry, empty when unknown. The
-    // card data the program keeps has none yet; a source that has them can
-    // be given and then a number picks the exact printing.
-    using NumberOf = std::function<QString(int entry)>;
-
-    explicit NameMatcher(const CardTable &catalogue, NumberOf numberOf = {});
+    // `facts` answers set codes and names and collector numbers; it must
+    // outlive the matcher.
+    explicit NameMatcher(const CardTable &catalogue, CardFacts::Store &facts = CardFacts::Facts());
 
     // The matcher of `catalogue`, made on the first call and kept while the
     // table is the same one and unchanged (CardTable::version()), so that
     // imports and the deck window's "Missing from collection" share one index.
+    // It asks the program's store (CardFacts::Facts()).
     static std::shared_ptr<const NameMatcher> of(const CardTable &catalogue);
 
     // The card for `name`, printed in `set` (a code or a set name; may be
@@ -51,12 +53,13 @@ public:
     Match find(const QString &name, const QString &set = QString(), const QString &number = QString()) const;
 
     // What an import reports about a match, "Juzam Djinn → Juzám Djinn" or
-    // "Lightning Bolt (lea) → Limited Edition Alpha"; empty when the name
-    // was taken as written and no set needed naming.
+    // "Lightning Bolt (lea) → Limited Edition Alpha, 161" (the printing
+    // taken, with its collector number where the store knows it); empty when
+    // the name was taken as written and no set needed naming.
     QString describe(const QString &name, const QString &set, const QString &number, const Match &m) const;
 
-    // The display form of the set given by `set`: a code of the program's
-    // sets, a set's display form or other name, or the Edition of a card of
+    // The display form of the set given by `set`: a set code, a set's
+    // display form or other name (the store's), or the Edition of a card of
     // the catalogue, letter case ignored. Empty when none fits.
     QString editionOf(const QString &set) const;
 
@@ -67,14 +70,17 @@ public:
 
 private:
     static QString caseKey(const QString &name);
-    static QString joinedKey(const QString &name);   // halves joined the one way
+    // The entry of the printing with this set code and collector number, when
+    // it is the card `canonical`; 0 otherwise.
+    int entryOfNumber(const QString &canonical, const QString &edition, const QString &writtenSet,
+                      const QString &number) const;
 
     const CardTable &m_cards;
-    NumberOf m_numberOf;
+    CardFacts::Store *m_facts;
     QHash<QString, QString> m_byCase;      // caseKey -> catalogue name
     QHash<QString, QString> m_byLoose;     // looseKey -> catalogue name
     QHash<QString, QString> m_byHalves;    // looseKey of "A // B" -> name of A's entry
     QHash<QString, int> m_byNameAndSet;    // name + U+001F + Edition -> first such entry
-    QHash<QString, int> m_byNumber;        // name + U+001F + Edition + U+001F + number -> entry
+    QHash<QString, int> m_byIdAndName;     // Id + U+001F + name -> first such entry
     QHash<QString, QString> m_editions;    // case-folded Edition -> Edition
 };

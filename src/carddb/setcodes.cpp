@@ -2,7 +2,6 @@
 
 #include "carddb/setlist.h"
 
-#include <QHash>
 #include <QVector>
 
 namespace SetCodes {
@@ -127,8 +126,6 @@ static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == 102, "one row per progra
 struct Table {
     QVector<QStringList> codes;
     QVector<QStringList> names;
-    QHash<QString, int> byCode;   // upper case
-    QHash<QString, int> byName;   // case-folded
 };
 
 const Table &table()
@@ -136,14 +133,8 @@ const Table &table()
     static const Table t = [] {
         Table t;
         for (const Entry &e : kEntries) {
-            const int i = int(t.codes.size());
             t.codes << QString::fromLatin1(e.codes).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             t.names << QString::fromUtf8(e.names).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-            for (const QString &c : t.codes.last())
-                t.byCode.insert(c, i);
-            t.byName.insert(QString::fromUtf8(e.display).toCaseFolded(), i);
-            for (const QString &n : t.names.last())
-                t.byName.insert(n.toCaseFolded(), i);
         }
         return t;
     }();
@@ -160,16 +151,6 @@ const QStringList &codesOf(int index0)
 const QStringList &otherNamesOf(int index0)
 {
     return table().names.at(index0);
-}
-
-int indexOfCode(const QString &code)
-{
-    return table().byCode.value(code.trimmed().toUpper(), -1);
-}
-
-int indexOfName(const QString &name)
-{
-    return table().byName.value(name.trimmed().toCaseFolded(), -1);
 }
 
 } // namespace SetCodes

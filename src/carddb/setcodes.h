@@ -1,8 +1,9 @@
 #pragma once
 // The set codes of the program's sets ("LEA", "M10", "TSB" ...) and the other
 // names card data gives them ("Sixth Edition" for "Classic Sixth Edition").
-// The set files do not hold them, so they live here, beside the set list:
-// the query search and the MTGJSON import both ask this table.
+// The set files do not hold them, so they live here, beside the set list.
+// Only the card-facts store (and the MTGJSON import's set table) read it:
+// everything else asks CardFacts::Facts(), which knows every set's codes.
 
 #include <QString>
 #include <QStringList>
@@ -14,11 +15,5 @@ namespace SetCodes {
 const QStringList &codesOf(int index0);
 // Names the card data uses for set `index0` besides its display form.
 const QStringList &otherNamesOf(int index0);
-
-// 0-based set-list index of the set with this code (letter case ignored), or -1.
-int indexOfCode(const QString &code);
-// 0-based set-list index of the set with this display form or other name
-// (letter case ignored), or -1.
-int indexOfName(const QString &name);
 
 } // namespace SetCodes

@@ -407,6 +407,8 @@ ReadResult readFilePooled(const QString &path, CardTable &table, TKaart &current
 std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &table, TKaart &current,
                                           const std::function<void(const QString &)> &progress)
 {
+    // The program's card facts answer for the sets read here.
+    CardFacts::Facts().setFolder(magicDbDir);
     std::vector<CatalogueEntry> out;
     ValuePool pool;   // one for the whole catalogue: reprints share across sets
     const QStringList &files = SetList::fileForms();

@@ -52,7 +52,9 @@ struct CatalogueEntry {
 
 // Reads every set file present below `magicDbDir`: the program's sets in
 // set-list order, then every other set file in release order (see
-// CardFacts::otherSetFiles).
+// CardFacts::otherSetFiles). The program's card-facts store
+// (CardFacts::Facts()) is pointed at the same folder and forgets what it had
+// read, so that set codes and collector numbers answer for these sets.
 // `progress` is told the file form of each set file found before it is read.
 std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &table, TKaart &current,
                                           const std::function<void(const QString &fileForm)> &progress = {});

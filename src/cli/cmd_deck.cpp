@@ -33,7 +33,7 @@ int deckUsage(QTextStream &err)
            "  export  writes the deck DECK_NAME (My Decks, then boxed, then pre-constructed)\n"
            "          to OUT (\".dec\" is appended when missing): a copy of its file, or\n"
            "          Magic Workstation text with --mws; with --list the deck sites' list\n"
-           "          \"4 Name (SET)\" (\".txt\" appended when OUT has no ending)\n"
+           "          \"4 Name (SET) number\" (\".txt\" appended when OUT has no ending)\n"
            "  add     one more copy of the catalogue card CARD_NAME in the main deck (or the\n"
            "          sideboard) of DECK_NAME in My Decks; prints the card's count now\n"
            "  missing the deck against a collection (a file or a collection's name): per card\n"

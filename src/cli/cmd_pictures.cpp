@@ -5,7 +5,7 @@
 #include "cli/clicatalogue.h"
 #include "carddb/card.h"
 #include "carddb/setfile.h"
-#include "carddb/setcodes.h"
+#include "carddb/cardfacts.h"
 #include "collections/collectionfile.h"
 #include "decks/deck.h"
 #include "details/carddetails.h"
@@ -104,15 +104,16 @@ int cmdPictures(const QStringList &args, QTextStream &out, QTextStream &err)
         for (const TKaart &k : r.entries)
             add(k);
     } else if (what == QLatin1String("--set")) {
-        int set = SetCodes::indexOfCode(values.first());
-        if (set < 0)
-            set = SetCodes::indexOfName(values.first());
-        if (set < 0) {
+        CardFacts::Store &facts = CardFacts::Facts();
+        const CardFacts::SetInfo *set = facts.setByCode(values.first());
+        if (!set)
+            set = facts.setByName(values.first());
+        if (!set) {
             err << "vellumtrove-cli: no set named " << values.first() << "\n";
             return 1;
         }
         for (int i = 1; i <= table.count(); ++i)
-            if (SetCodes::indexOfName(table.at(i).Edition) == set)
+            if (table.at(i).Edition.compare(set->displayForm, Qt::CaseInsensitive) == 0)
                 add(table.at(i));
     } else {
         return usage(err);

@@ -1,15 +1,15 @@
 #include "decks/decktext.h"
 
 #include "carddb/cardcount.h"
+#include "carddb/cardfacts.h"
 #include "carddb/namematcher.h"
-#include "carddb/setcodes.h"
-#include "carddb/setlist.h"
 #include "carddb/textcheck.h"
 #include "collections/collectionexport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -175,6 +175,7 @@ void parseListBody(const QStringList &lines, int first, Parsed &p)
     enum Section { Main, Side, Commander, Companion, About };
     Section section = Main;
     bool clientLines = false;   // "(SET)" lines read in this main section
+    QHash<QString, qint64> companions;   // copies read under "Companion", by name
     for (int i = first; i < lines.size(); ++i) {
         QString t = lines[i].trimmed();
         if (t.isEmpty()) {
@@ -269,7 +270,19 @@ void parseListBody(const QStringList &lines, int first, Parsed &p)
         }
         if (commander && !p.commanders.contains(cardName))
             p.commanders << cardName;
-        if (!addCopies(p, i + 1, lines[i], linePart, count.toLongLong(), cardName, set, number))
+        qint64 copies = count.toLongLong();
+        // The online client lists its companion again in the sideboard,
+        // where the companion is: the same copy, counted once.
+        if (section == Companion) {
+            companions[cardName] += copies;
+        } else if (linePart == Deck::Sideboard && companions.contains(cardName)) {
+            const qint64 already = std::min(copies, companions.value(cardName));
+            companions[cardName] -= already;
+            copies -= already;
+            if (copies == 0)
+                continue;
+        }
+        if (!addCopies(p, i + 1, lines[i], linePart, copies, cardName, set, number))
             return;
     }
 }
@@ -426,13 +439,23 @@ QByteArray workstationText(const Deck &deck, const QString &deckName)
 
 QByteArray clientText(const Deck &deck, const CardTable &catalogue)
 {
+    CardFacts::Store &facts = CardFacts::Facts();
     auto line = [&](const DeckRow &r) {
         QString t = r.count + QLatin1Char(' ') + r.name;
+        // The printing the row stands for: its set code and, where the card
+        // data gave one, its collector number.
         const int at = catalogue.lastWithName(r.name);
         if (at > 0) {
-            const int set = SetList::indexOfDisplayForm(catalogue.at(at).Edition);
-            if (set >= 0 && !SetCodes::codesOf(set).isEmpty())
-                t += QStringLiteral(" (%1)").arg(SetCodes::codesOf(set).first());
+            const TKaart &k = catalogue.at(at);
+            const CardFacts::Printing *p = facts.printing(k.Id, k.Name);
+            const CardFacts::SetInfo *printed = p ? facts.setByCode(p->setCode) : nullptr;
+            if (printed && printed->displayForm == k.Edition && !p->number.isEmpty()) {
+                t += QStringLiteral(" (%1) %2").arg(p->setCode, p->number);
+            } else {
+                const QString code = facts.codeOf(k.Edition);
+                if (!code.isEmpty())
+                    t += QStringLiteral(" (%1)").arg(code);
+            }
         }
         return t + QLatin1Char('\n');
     };

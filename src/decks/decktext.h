@@ -29,9 +29,10 @@
 //   - "COMMANDER: Name" lines; bracketed notes after a name, "[M11:123]" or
 //     "[M11]" (set and number) and others such as "[foil]" (dropped).
 // The commander goes into the main deck (a deck file has no place of its
-// own for it) and the companion into the sideboard. The set and number of a
-// line only pick the card when the catalogue is asked; the deck file keeps
-// the card's name.
+// own for it) and the companion into the sideboard (once, also when the
+// "Sideboard" section names it again, as the client writes it). The set and
+// number of a line only pick the card when the catalogue is asked; the deck
+// file keeps the card's name.
 
 #include "decks/deck.h"
 
@@ -69,10 +70,10 @@ Parsed parse(const QByteArray &bytes, const QString &fileName);
 QByteArray workstationText(const Deck &deck, const QString &deckName);
 
 // The deck sites' and the online client's text of `deck`: "Deck", then
-// "count name (SET)" per main-deck row, then a blank line, "Sideboard" and
-// the sideboard rows. The set code is the one of the printing the row's
-// name resolves to, where the program knows a code for that set; no
-// collector number is written (the card data holds none).
+// "count name (SET) number" per main-deck row, then a blank line,
+// "Sideboard" and the sideboard rows. Set code and collector number are the
+// card-facts store's for the printing the row's name resolves to: "(SET)"
+// alone where the number is not known, neither where the code is not.
 QByteArray clientText(const Deck &deck, const CardTable &catalogue);
 
 // The deck file an import writes for a converted text: "#VellumTrove Deck",

@@ -3,13 +3,18 @@
 // small hand-made catalogue.
 
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "carddb/cardlist.h"
 #include "carddb/cardquery.h"
 #include "carddb/mana.h"
 #include "carddb/setcodes.h"
 #include "carddb/setlist.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <tuple>
 
 using namespace CardQuery;
 
@@ -86,6 +91,7 @@ private slots:
     void statValue_data();
     void statValue();
     void setCodesFollowTheSetList();
+    void setsBeyondTheProgramsOwn();
     void columnsFollowTableChanges();
     void plainSearchFollowsTableChanges();
 };
@@ -369,15 +375,56 @@ void TestCardQuery::statValue()
 void TestCardQuery::setCodesFollowTheSetList()
 {
     // Every set's display form and codes lead back to that set.
+    CardFacts::Store facts;
     int withCode = 0;
     for (int i = 0; i < SetList::count(); ++i) {
-        QCOMPARE(SetCodes::indexOfName(SetList::displayForms().at(i).toUpper()), i);
-        for (const QString &c : SetCodes::codesOf(i))
-            QCOMPARE(SetCodes::indexOfCode(c.toLower()), i);
+        QVERIFY(facts.setByName(SetList::displayForms().at(i).toUpper()));
+        QCOMPARE(facts.setByName(SetList::displayForms().at(i).toUpper())->listIndex, i);
+        for (const QString &c : SetCodes::codesOf(i)) {
+            QVERIFY(facts.setByCode(c.toLower()));
+            QCOMPARE(facts.setByCode(c.toLower())->listIndex, i);
+        }
         withCode += SetCodes::codesOf(i).isEmpty() ? 0 : 1;
     }
     QCOMPARE(withCode, SetList::count() - 1);   // "Promo set for Gatherer" has none
-    QCOMPARE(SetCodes::indexOfCode(QStringLiteral("nope")), -1);
+    QVERIFY(!facts.setByCode(QStringLiteral("nope")));
+}
+
+void TestCardQuery::setsBeyondTheProgramsOwn()
+{
+    // A set the card data import added (known by the set index only) is
+    // found by its code and by its name, on both ways of reading the cards.
+    QTemporaryDir dir;
+    {
+        QFile f(dir.path() + QStringLiteral("/sets.idx"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(CardFacts::setIndexBytes({{QStringLiteral("DMU"), QStringLiteral("Dominaria United"),
+                                           QStringLiteral("Dominaria_United"), QDate(2022, 9, 9),
+                                           QStringLiteral("expansion"), 2, -1}}));
+    }
+    CardFacts::Facts().setFolder(dir.path());
+    CardTable t;
+    for (const auto &[id, name, set] : {std::tuple{"1", "Sample Lockdown", "Dominaria United"},
+                                        std::tuple{"2", "Sample Bolt", "Limited Edition Alpha"},
+                                        std::tuple{"3", "Sample Sheoldred", "Dominaria United"}}) {
+        TKaart k;
+        k.Id = QString::fromLatin1(id);
+        k.Name = QString::fromLatin1(name);
+        k.Edition = QString::fromLatin1(set);
+        t.append(k);
+    }
+    const std::vector<int> dmu{1, 3};
+    for (const QString &text : {QStringLiteral("s:dmu"), QStringLiteral("e:DMU"), QStringLiteral("set:\"dominaria united\"")}) {
+        const CardQuery::Query q = CardQuery::parse(text);
+        QVERIFY2(q.isValid(), qPrintable(text + ": " + q.error()));
+        QCOMPARE(CardQuery::run(q, t, CardQuery::Scan::Records), dmu);
+        QCOMPARE(CardQuery::run(q, t, CardQuery::Scan::Columns), dmu);
+    }
+    QCOMPARE(CardQuery::run(CardQuery::parse(QStringLiteral("-s:dmu")), t, CardQuery::Scan::Columns), std::vector<int>{2});
+    QCOMPARE(CardQuery::run(CardQuery::parse(QStringLiteral("s:lea")), t, CardQuery::Scan::Columns), std::vector<int>{2});
+    // Without the index the code is unknown again.
+    CardFacts::Facts().setFolder(QString());
+    QVERIFY(!CardQuery::parse(QStringLiteral("s:dmu")).isValid());
 }
 
 void TestCardQuery::columnsFollowTableChanges()

@@ -4,6 +4,9 @@
 
 #include "decks/decktext.h"
 
+#include "carddb/cardfacts.h"
+#include "carddb/namematcher.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,6 +83,16 @@ CardTable printedCatalogue()
     return cat;
 }
 
+// Part, count, name and catalogue entry of every row of a deck.
+QString rowsText(const Deck &d)
+{
+    QStringList out;
+    for (Deck::Part part : {Deck::Main, Deck::Sideboard})
+        for (const DeckRow &r : d.rows(part))
+            out << QStringLiteral("%1 %2 %3 #%4").arg(part == Deck::Main ? "main" : "side", r.count, r.name).arg(r.card);
+    return out.join(QLatin1Char('|'));
+}
+
 Deck deckOf(const QList<QPair<QString, QString>> &main, const QList<QPair<QString, QString>> &side)
 {
     const CardTable cat = catalogue();
@@ -111,6 +124,7 @@ private slots:
     void importMatchesOtherProgramsNames();
     void importCsvDeck();
     void clientTextImportsBack();
+    void clientTextKeepsThePrinting();
     void exportTarget_data();
     void exportTarget();
     void exportNeverOverwritesADeck();
@@ -195,6 +209,14 @@ void TestDeckText::decklists_data()
         << int(DeckText::Parsed::Plain) << "Burn"
         << "main 1 Llanowar Elves [M10 193]|side 1 Forest [ZEN 1]|main 4 Lightning Bolt [M10 146]|"
            "main 20 Forest [ZEN 246]|side 2 Fire // Ice [APC 128]";
+    QTest::newRow("client text: the companion named again in the sideboard counts once")
+        << QByteArray("Companion\n1 Forest (ZEN) 1\n\nDeck\n4 Lightning Bolt (M10) 146\n\nSideboard\n"
+                      "1 Forest (ZEN) 1\n2 Fire // Ice (APC) 128\n")
+        << int(DeckText::Parsed::Plain) << "list"
+        << "side 1 Forest [ZEN 1]|main 4 Lightning Bolt [M10 146]|side 2 Fire // Ice [APC 128]";
+    QTest::newRow("client text: more sideboard copies than the companion")
+        << QByteArray("Companion\n1 Forest (ZEN) 1\n\nDeck\n4 Lightning Bolt\n\nSideboard\n3 Forest (ZEN) 1\n")
+        << int(DeckText::Parsed::Plain) << "list" << "side 3 Forest [ZEN 1]|main 4 Lightning Bolt";
     QTest::newRow("client text: a blank line starts the sideboard")
         << QByteArray("4 Lightning Bolt (M10) 146\r\n20 Forest (ZEN) 246\r\n\r\n2 Fire // Ice (APC) 128\r\n")
         << int(DeckText::Parsed::Plain) << "list"
@@ -439,17 +461,82 @@ void TestDeckText::clientTextImportsBack()
     QVERIFY2(r.ok(), qPrintable(r.message));
     Deck back;
     QVERIFY(back.read(r.path, DeckGroup::User, cat));
-    for (Deck::Part part : {Deck::Main, Deck::Sideboard}) {
-        QCOMPARE(back.rows(part).size(), d.rows(part).size());
-        for (size_t i = 0; i < d.rows(part).size(); ++i) {
-            QCOMPARE(back.rows(part)[i].name, d.rows(part)[i].name);
-            QCOMPARE(back.rows(part)[i].count, d.rows(part)[i].count);
-            QCOMPARE(back.rows(part)[i].card, d.rows(part)[i].card);
-        }
-    }
+    QCOMPARE(rowsText(back), rowsText(d));
     QCOMPARE(DeckText::exportTarget(QStringLiteral("/tmp/burn"), DeckText::Format::Client), QStringLiteral("/tmp/burn.txt"));
     QCOMPARE(DeckText::exportTarget(QStringLiteral("/tmp/burn.list"), DeckText::Format::Client),
              QStringLiteral("/tmp/burn.list"));
+}
+
+// With the card facts of the printings, the client's text names set code
+// and collector number, and importing it takes those very printings back:
+// Forest is printed twice in one set, and without its number the import
+// would take the set's first Forest instead of the deck's.
+void TestDeckText::clientTextKeepsThePrinting()
+{
+    CardTable cat = printedCatalogue();
+    TKaart second = cat.at(5);
+    second.Id = QStringLiteral("6");
+    cat.append(second);   // a second Forest of Alpha, read last
+    QTemporaryDir db;
+    {
+        QFile f(db.path() + QStringLiteral("/printings.idx"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        auto p = [](const char *id, const char *name, const char *code, const char *number) {
+            return CardFacts::Printing{QString::fromLatin1(id), QString::fromUtf8(name), QString::fromLatin1(code),
+                                       QString::fromLatin1(number), QString(), QString(), QString()};
+        };
+        f.write(CardFacts::printingsBytes({p("1", "Lightning Bolt", "LEA", "161"), p("2", "Juzám Djinn", "ARN", "35"),
+                                           p("3", "Fire", "APC", "128"), p("3", "Ice", "APC", "128"),
+                                           p("4", "Forest", "LEA", "294"), p("6", "Forest", "LEA", "295"),
+                                           p("5", "Lightning Bolt", "PD2", "17")}));
+    }
+    CardFacts::Facts().setFolder(db.path());
+    struct Forget {
+        ~Forget() { CardFacts::Facts().setFolder(QString()); }
+    } forget;
+
+    Deck d;
+    d.appendRow(Deck::Main, QStringLiteral("4"), QStringLiteral("Lightning Bolt"), cat);
+    d.appendRow(Deck::Main, QStringLiteral("20"), QStringLiteral("Forest"), cat);
+    d.appendRow(Deck::Main, QStringLiteral("2"), QStringLiteral("Card Of Tomorrow"), cat);
+    d.appendRow(Deck::Sideboard, QStringLiteral("1"), QStringLiteral("Juzám Djinn"), cat);
+    d.appendRow(Deck::Sideboard, QStringLiteral("2"), QStringLiteral("Ice"), cat);
+    const QByteArray text = DeckText::clientText(d, cat);
+    QCOMPARE(text, QStringLiteral("Deck\n4 Lightning Bolt (PD2) 17\n20 Forest (LEA) 295\n2 Card Of Tomorrow\n\n"
+                                  "Sideboard\n1 Juzám Djinn (ARN) 35\n2 Ice (APC) 128\n")
+                       .toUtf8());
+
+    // Each line of the text finds the deck row's own printing.
+    const NameMatcher matcher(cat);
+    const DeckText::Parsed parsed = DeckText::parse(text, QStringLiteral("Round.txt"));
+    QVERIFY(parsed.ok());
+    QCOMPARE(int(parsed.lines.size()), 5);
+    for (const DeckText::Line &l : parsed.lines) {
+        const DeckRow *row = nullptr;
+        for (const DeckRow &r : d.rows(l.part))
+            if (r.name == l.name)
+                row = &r;
+        QVERIFY2(row, qPrintable(l.name));
+        QCOMPARE(matcher.find(l.name, l.set, l.number).entry, row->card);
+    }
+    QCOMPARE(cat.at(matcher.find(QStringLiteral("Forest"), QStringLiteral("LEA"), QStringLiteral("295")).entry).Id,
+             QStringLiteral("6"));
+    QCOMPARE(cat.at(matcher.find(QStringLiteral("Forest"), QStringLiteral("LEA")).entry).Id, QStringLiteral("4"));
+
+    // Imported back: the same deck, and the report names each printing taken.
+    Root root;
+    const DeckText::ImportResult r =
+        DeckText::importDeck(root.dir.path(), root.write(QStringLiteral("in/Round.txt"), text), cat);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    Deck back;
+    QVERIFY(back.read(r.path, DeckGroup::User, cat));
+    QCOMPARE(rowsText(back), rowsText(d));
+    QCOMPARE(r.loose, (QStringList{QStringLiteral("Lightning Bolt (PD2) 17 \u2192 Premium Deck Series: Fire and "
+                                                  "Lightning, 17"),
+                                   QStringLiteral("Forest (LEA) 295 \u2192 Limited Edition Alpha, 295"),
+                                   QStringLiteral("Juzám Djinn (ARN) 35 \u2192 Arabian Nights, 35"),
+                                   QStringLiteral("Ice (APC) 128 \u2192 Apocalypse, 128")}));
+    QCOMPARE(r.unknown, QStringList{QStringLiteral("Card Of Tomorrow")});
 }
 
 void TestDeckText::exportTarget_data()
