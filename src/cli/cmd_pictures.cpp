@@ -52,20 +52,11 @@ int cmdPictures(const QStringList &args, QTextStream &out, QTextStream &err)
     if (!readCatalogue(root, table, err))
         return 1;
 
-    // The cards asked for, each once, in the order given.
+    // The cards asked for, in the order given (the plan takes each once).
     std::vector<TKaart> cards;
     QStringList failed;   // names of the cards that have no picture now
-    QSet<QString> seen;
-    // A double-faced card's back face has a picture of its own.
-    auto add = [&](const TKaart &card) {
-        for (const TKaart &k : PictureSources::withBackFaces(table, card)) {
-            const QString key = k.Id + (PictureSources::isBackFace(k) ? QStringLiteral("-back") : QString());
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            cards.push_back(k);
-        }
-    };
+    QSet<QString> seen;   // deck lines the catalogue does not know, each told once
+    auto add = [&](const TKaart &card) { cards.push_back(card); };
     if (what == QLatin1String("--ids")) {
         for (const QString &id : values) {
             const int i = allDigits(id) ? table.firstWithId(id) : 0;
@@ -128,33 +119,23 @@ int cmdPictures(const QStringList &args, QTextStream &out, QTextStream &err)
         return 1;
     }
 
-    int fetched = 0, had = 0, n = 0;
-    const int total = int(cards.size());
-    for (const TKaart &k : cards) {
-        ++n;
-        const QString progress = QStringLiteral("[%1/%2] ").arg(n).arg(total);
-        if (!allDigits(k.Id)) {
-            out << progress << "failed\t" << k.Name << "\tits id " << k.Id << " is not a multiverse id\n";
-            failed << k.Name;
-            continue;
-        }
-        const bool back = PictureSources::isBackFace(k);
-        if (CardDetails::isCompletePicture(CardDetails::installedPicture(root, k.Id, back))
-            || CardDetails::isCompletePicture(CardDetails::cachedPicture(root, k.Id, back))) {
-            ++had;
-            continue;
-        }
-        const PictureFetch::Outcome o =
-            PictureFetch::fetch(sources, PictureSources::fieldsOf(k), CardDetails::cachedPicture(root, k.Id, back));
-        if (o.ok) {
-            ++fetched;
-            out << progress << "fetched\t" << k.Name << '\t' << k.Id << '\n';
-        } else {
-            failed << k.Name;
-            out << progress << "failed\t" << k.Name << '\t' << k.Id << '\t' << o.last.error << '\n';
-        }
-        out.flush();
+    const PictureFetch::Plan plan = PictureFetch::plan(root, table, cards);
+    for (const TKaart &k : plan.badIds) {
+        out << "failed\t" << k.Name << "\tits id " << k.Id << " is not a multiverse id\n";
+        failed << k.Name;
     }
+    const int total = int(plan.todo.size());
+    auto progress = [total](int i) { return QStringLiteral("[%1/%2] ").arg(i + 1).arg(total); };
+    const PictureFetch::Summary summary = PictureFetch::fetchAll(
+        root, plan, sources, nullptr, [&](int i, const TKaart &k, const PictureFetch::Outcome &o) {
+            if (o.ok)
+                out << progress(i) << "fetched\t" << k.Name << '\t' << k.Id << '\n';
+            else
+                out << progress(i) << "failed\t" << k.Name << '\t' << k.Id << '\t' << o.last.error << '\n';
+            out.flush();
+        });
+    failed << summary.failed;
+    const int fetched = summary.fetched, had = plan.had;
     out << "fetched " << fetched << ", already there " << had << ", failed " << failed.size() << '\n';
     if (!failed.isEmpty())
         err << "vellumtrove-cli: no picture for: " << failed.join(QStringLiteral(", ")) << "\n";

@@ -15,49 +15,19 @@
 
 namespace FetchPictures {
 
-namespace {
-bool allDigits(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-} // namespace
-
 Summary run(QWidget *parent, const std::vector<TKaart> &cards)
 {
     Summary s;
     const QString root = App().StartDir;
-    std::vector<TKaart> todo;
-    QSet<QString> seen;
-    std::vector<TKaart> faces;
-    for (const TKaart &k : cards)
-        for (const TKaart &f : PictureSources::withBackFaces(Cards().Kaarten, k))
-            faces.push_back(f);
-    for (const TKaart &k : faces) {
-        // A double-faced card's back face has a picture of its own.
-        const bool back = PictureSources::isBackFace(k);
-        const QString key = k.Id + (back ? QStringLiteral("-back") : QString());
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        if (!allDigits(k.Id)) {
-            s.failed << k.Name;
-            continue;
-        }
-        if (CardDetails::isCompletePicture(CardDetails::installedPicture(root, k.Id, back))
-            || CardDetails::isCompletePicture(CardDetails::cachedPicture(root, k.Id, back)))
-            ++s.had;
-        else
-            todo.push_back(k);
-    }
+    const PictureFetch::Plan plan = PictureFetch::plan(root, Cards().Kaarten, cards);
+    s.had = plan.had;
+    for (const TKaart &k : plan.badIds)
+        s.failed << k.Name;
     const QStringList sources = PictureSources::active(App().ConfigDir);
     QDir().mkpath(root + QStringLiteral("/Images/Cache"));
 
-    QProgressDialog progress(QStringLiteral("Fetching pictures ..."), QStringLiteral("Cancel"), 0, int(todo.size()), parent);
+    const int total = int(plan.todo.size());
+    QProgressDialog progress(QStringLiteral("Fetching pictures ..."), QStringLiteral("Cancel"), 0, total, parent);
     progress.setObjectName(QStringLiteral("FetchPicturesProgress"));
     progress.setWindowTitle(QStringLiteral("Fetch pictures"));
     progress.setWindowModality(Qt::WindowModal);
@@ -68,26 +38,21 @@ Summary run(QWidget *parent, const std::vector<TKaart> &cards)
         s.cancelled = true;
         PictureFetch::cancel();
     });
-    if (!todo.empty())
+    if (total > 0)
         progress.show();
-    int n = 0;
-    for (const TKaart &k : todo) {
-        if (s.cancelled)
-            break;
-        progress.setLabelText(QStringLiteral("Fetching the picture of %1 (%2 of %3) ...").arg(k.Name).arg(n + 1).arg(todo.size()));
-        QCoreApplication::processEvents();
-        if (s.cancelled)
-            break;
-        const PictureFetch::Outcome o = PictureFetch::fetch(sources, PictureSources::fieldsOf(k),
-                                                            CardDetails::cachedPicture(root, k.Id, PictureSources::isBackFace(k)));
-        if (o.cancelled)
-            s.cancelled = true;
-        else if (o.ok)
-            ++s.fetched;
-        else
-            s.failed << k.Name;
-        progress.setValue(++n);
-    }
+    const PictureFetch::Summary done = PictureFetch::fetchAll(
+        root, plan, sources,
+        [&](int i, const TKaart &k) {
+            if (s.cancelled)
+                return false;
+            progress.setLabelText(QStringLiteral("Fetching the picture of %1 (%2 of %3) ...").arg(k.Name).arg(i + 1).arg(total));
+            QCoreApplication::processEvents();
+            return !s.cancelled;
+        },
+        [&](int i, const TKaart &, const PictureFetch::Outcome &) { progress.setValue(i + 1); });
+    s.fetched = done.fetched;
+    s.failed << done.failed;
+    s.cancelled = s.cancelled || done.cancelled;
     progress.hide();
 
     QString text = s.cancelled ? QStringLiteral("Fetching pictures was cancelled: %1 fetched.").arg(s.fetched)

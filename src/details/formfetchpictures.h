@@ -18,7 +18,7 @@ struct Summary {
     bool cancelled = false;
 };
 
-// Fetches what `cards` lack (each Id once) by the picture sources, showing
+// Fetches what `cards` lack (each picture once) by the picture sources, showing
 // a progress window over `parent` whose Cancel ends the run; tells the user
 // what came of it. The progress window is "FetchPicturesProgress".
 Summary run(QWidget *parent, const std::vector<TKaart> &cards);

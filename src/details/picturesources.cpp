@@ -363,4 +363,66 @@ Outcome fetch(const QStringList &templates, const PictureSources::Fields &f, con
     return o;
 }
 
+namespace {
+bool digitsOnly(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+} // namespace
+
+Plan plan(const QString &root, const CardTable &table, const std::vector<TKaart> &cards)
+{
+    Plan p;
+    QSet<QString> seen;
+    for (const TKaart &card : cards) {
+        for (const TKaart &k : PictureSources::withBackFaces(table, card)) {
+            const bool back = PictureSources::isBackFace(k);
+            const QString key = k.Id + (back ? QStringLiteral("-back") : QString());
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            if (!digitsOnly(k.Id))
+                p.badIds.push_back(k);
+            else if (CardDetails::isCompletePicture(CardDetails::installedPicture(root, k.Id, back))
+                     || CardDetails::isCompletePicture(CardDetails::cachedPicture(root, k.Id, back)))
+                ++p.had;
+            else
+                p.todo.push_back(k);
+        }
+    }
+    return p;
+}
+
+Summary fetchAll(const QString &root, const Plan &p, const QStringList &sources,
+                 const std::function<bool(int, const TKaart &)> &before,
+                 const std::function<void(int, const TKaart &, const Outcome &)> &after)
+{
+    Summary s;
+    for (int i = 0; i < int(p.todo.size()); ++i) {
+        const TKaart &k = p.todo.at(size_t(i));
+        if (before && !before(i, k)) {
+            s.cancelled = true;
+            break;
+        }
+        const Outcome o = fetch(sources, PictureSources::fieldsOf(k),
+                                CardDetails::cachedPicture(root, k.Id, PictureSources::isBackFace(k)));
+        if (after)
+            after(i, k, o);
+        if (o.cancelled) {
+            s.cancelled = true;
+            break;
+        }
+        if (o.ok)
+            ++s.fetched;
+        else
+            s.failed << k.Name;
+    }
+    return s;
+}
+
 } // namespace PictureFetch

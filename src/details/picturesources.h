@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 struct TKaart;
@@ -106,6 +107,31 @@ Outcome fetch(const QStringList &templates, const PictureSources::Fields &f, con
 
 // Ends a running fetch (from a Cancel button), also during a wait.
 void cancel();
+
+// ---- fetching ahead: the pictures of many cards into the cache, the one
+// loop of "Fetch pictures" in the windows and of `vellumtrove-cli pictures`.
+
+// What a set of cards needs: each picture once (a double-faced card's back
+// face is a picture of its own and comes along), those installed or cached
+// already counted, cards whose Id is no multiverse id set apart.
+struct Plan {
+    std::vector<TKaart> todo;   // to be fetched, in the order given
+    int had = 0;                // installed or cached already
+    std::vector<TKaart> badIds; // Ids that never go into an address or a file name
+};
+Plan plan(const QString &startDir, const CardTable &table, const std::vector<TKaart> &cards);
+
+struct Summary {
+    int fetched = 0;
+    QStringList failed;   // names of the cards of `todo` left without a picture
+    bool cancelled = false;
+};
+// Fetches the plan's pictures into startDir/Images/Cache from `sources`, in
+// order. `before` is called before each card (0-based index); returning
+// false stops the run as cancelled. `after` hears each card's outcome.
+Summary fetchAll(const QString &startDir, const Plan &plan, const QStringList &sources,
+                 const std::function<bool(int index, const TKaart &card)> &before,
+                 const std::function<void(int index, const TKaart &card, const Outcome &outcome)> &after);
 
 // Milliseconds from the start of the run at which picture requests were
 // sent, the latest last (a diagnostic; tests read the spacing from it).
