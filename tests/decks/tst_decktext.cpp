@@ -93,6 +93,28 @@ QString rowsText(const Deck &d)
     return out.join(QLatin1Char('|'));
 }
 
+// Imports `text` into `root` and reads the deck it made into `back`.
+DeckText::ImportResult importBack(const Root &root, const QByteArray &text, const CardTable &cat, Deck *back)
+{
+    const DeckText::ImportResult r =
+        DeckText::importDeck(root.dir.path(), root.write(QStringLiteral("in/Round.txt"), text), cat);
+    if (r.ok())
+        back->read(r.path, DeckGroup::User, cat);
+    return r;
+}
+
+// A deck of `cat` from (count, name) rows of each part.
+Deck deckIn(const CardTable &cat, std::initializer_list<std::pair<const char *, const char *>> main,
+            std::initializer_list<std::pair<const char *, const char *>> side)
+{
+    Deck d;
+    for (const auto &[count, name] : main)
+        d.appendRow(Deck::Main, QString::fromUtf8(count), QString::fromUtf8(name), cat);
+    for (const auto &[count, name] : side)
+        d.appendRow(Deck::Sideboard, QString::fromUtf8(count), QString::fromUtf8(name), cat);
+    return d;
+}
+
 Deck deckOf(const QList<QPair<QString, QString>> &main, const QList<QPair<QString, QString>> &side)
 {
     const CardTable cat = catalogue();
@@ -445,22 +467,16 @@ void TestDeckText::importCsvDeck()
 void TestDeckText::clientTextImportsBack()
 {
     const CardTable cat = printedCatalogue();
-    Deck d;
-    d.appendRow(Deck::Main, QStringLiteral("4"), QStringLiteral("Lightning Bolt"), cat);
-    d.appendRow(Deck::Main, QStringLiteral("1"), QStringLiteral("Juzám Djinn"), cat);
-    d.appendRow(Deck::Main, QStringLiteral("2"), QStringLiteral("Card Of Tomorrow"), cat);
-    d.appendRow(Deck::Sideboard, QStringLiteral("2"), QStringLiteral("Fire"), cat);
-    d.appendRow(Deck::Sideboard, QStringLiteral("1"), QStringLiteral("Ice"), cat);
+    const Deck d = deckIn(cat, {{"4", "Lightning Bolt"}, {"1", "Juzám Djinn"}, {"2", "Card Of Tomorrow"}},
+                          {{"2", "Fire"}, {"1", "Ice"}});
     const QByteArray text = DeckText::clientText(d, cat);
     QCOMPARE(text, QStringLiteral("Deck\n4 Lightning Bolt (PD2)\n1 Juzám Djinn (ARN)\n2 Card Of Tomorrow\n\nSideboard\n"
                                   "2 Fire (APC)\n1 Ice (APC)\n")
                        .toUtf8());
     Root root;
-    const DeckText::ImportResult r =
-        DeckText::importDeck(root.dir.path(), root.write(QStringLiteral("in/Round.txt"), text), cat);
-    QVERIFY2(r.ok(), qPrintable(r.message));
     Deck back;
-    QVERIFY(back.read(r.path, DeckGroup::User, cat));
+    const DeckText::ImportResult r = importBack(root, text, cat, &back);
+    QVERIFY2(r.ok(), qPrintable(r.message));
     QCOMPARE(rowsText(back), rowsText(d));
     QCOMPARE(DeckText::exportTarget(QStringLiteral("/tmp/burn"), DeckText::Format::Client), QStringLiteral("/tmp/burn.txt"));
     QCOMPARE(DeckText::exportTarget(QStringLiteral("/tmp/burn.list"), DeckText::Format::Client),
@@ -495,12 +511,8 @@ void TestDeckText::clientTextKeepsThePrinting()
         ~Forget() { CardFacts::Facts().setFolder(QString()); }
     } forget;
 
-    Deck d;
-    d.appendRow(Deck::Main, QStringLiteral("4"), QStringLiteral("Lightning Bolt"), cat);
-    d.appendRow(Deck::Main, QStringLiteral("20"), QStringLiteral("Forest"), cat);
-    d.appendRow(Deck::Main, QStringLiteral("2"), QStringLiteral("Card Of Tomorrow"), cat);
-    d.appendRow(Deck::Sideboard, QStringLiteral("1"), QStringLiteral("Juzám Djinn"), cat);
-    d.appendRow(Deck::Sideboard, QStringLiteral("2"), QStringLiteral("Ice"), cat);
+    const Deck d = deckIn(cat, {{"4", "Lightning Bolt"}, {"20", "Forest"}, {"2", "Card Of Tomorrow"}},
+                          {{"1", "Juzám Djinn"}, {"2", "Ice"}});
     const QByteArray text = DeckText::clientText(d, cat);
     QCOMPARE(text, QStringLiteral("Deck\n4 Lightning Bolt (PD2) 17\n20 Forest (LEA) 295\n2 Card Of Tomorrow\n\n"
                                   "Sideboard\n1 Juzám Djinn (ARN) 35\n2 Ice (APC) 128\n")
@@ -525,11 +537,9 @@ void TestDeckText::clientTextKeepsThePrinting()
 
     // Imported back: the same deck, and the report names each printing taken.
     Root root;
-    const DeckText::ImportResult r =
-        DeckText::importDeck(root.dir.path(), root.write(QStringLiteral("in/Round.txt"), text), cat);
-    QVERIFY2(r.ok(), qPrintable(r.message));
     Deck back;
-    QVERIFY(back.read(r.path, DeckGroup::User, cat));
+    const DeckText::ImportResult r = importBack(root, text, cat, &back);
+    QVERIFY2(r.ok(), qPrintable(r.message));
     QCOMPARE(rowsText(back), rowsText(d));
     QCOMPARE(r.loose, (QStringList{QStringLiteral("Lightning Bolt (PD2) 17 \u2192 Premium Deck Series: Fire and "
                                                   "Lightning, 17"),
