@@ -177,12 +177,14 @@ void BM_DeckReportProxies(benchmark::State &state)
     const DeckReport::Report report = proxyDeck();
     DetailsWindowSource source;
     DeckReport::Options o;
-    o.mode = DeckReport::Mode::ActualSize;
+    o.mode = state.range(0) ? DeckReport::Mode::ActualSize : DeckReport::Mode::Grid;
     o.statistics = false;
-    printToPdf(state, QStringLiteral(VT_BENCH_DIR "/deck_report_proxies_without_pictures.pdf"),
+    const char *name = state.range(0) ? "proxies" : "grid";
+    state.SetLabel(name);
+    printToPdf(state, QStringLiteral(VT_BENCH_DIR "/deck_report_%1_without_pictures.pdf").arg(QLatin1String(name)),
                [&](PrintCanvas &c) { DeckReport::print(c, report, o, source); });
 }
-BENCHMARK(BM_DeckReportProxies)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DeckReportProxies)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One card's details through the print window, in each picture size and
 // without artwork.

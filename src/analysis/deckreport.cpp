@@ -111,14 +111,22 @@ void drawCard(PrintCanvas &c, const QRectF &slot, const QString &name, CardSourc
 
 // Returns the y of the statistics and whether a grid row is still open.
 // Names the catalogue does not hold take no place.
+// A page full of rows breaks only when something follows: `pageFull` tells
+// the caller that the next thing printed needs a new page.
 double printGrid(PrintCanvas &c, const Report &r, const Options &o, CardSource &src, double y, int &column,
-                 Printed &printed)
+                 Printed &printed, bool &pageFull)
 {
     y -= 14;
     column = 1;
+    pageFull = false;
     for (const Row &row : r.rows) {
         if (!src.show(row.name))
             continue;
+        if (pageFull) {
+            c.newPage();
+            y = TopAfterBreak;
+            pageFull = false;
+        }
         const double left = GridLefts[column - 1];
         drawCard(c, QRectF(QPointF(left, y + 40), QPointF(left + 138, y + 238)), row.name, src, printed);
         c.textOut(left + 60, y + 242, row.copies + QLatin1Char('x'));
@@ -127,10 +135,7 @@ double printGrid(PrintCanvas &c, const Report &r, const Options &o, CardSource &
         if (column == 3) {
             y += GridRowStep;
             // The next row needs room down to the bottom of its names.
-            if (beyondBottom(c, y + 254 + c.lineHeight())) {
-                c.newPage();
-                y = TopAfterBreak;
-            }
+            pageFull = beyondBottom(c, y + 254 + c.lineHeight());
             column = 0;
         }
         ++column;
@@ -343,14 +348,19 @@ Printed print(PrintCanvas &c, const Report &r, const Options &o, CardSource &src
         for (const Row &row : r.rows)
             anyCard = anyCard || src.knows(row.name);
     }
+    bool pageFull = false;
     if (o.mode == Mode::Grid && anyCard)
-        y = printGrid(c, r, o, src, y, column, printed);
+        y = printGrid(c, r, o, src, y, column, printed, pageFull);
     else if (o.mode == Mode::Grid)
         y += 14;   // no pictures: the statistics follow the title with a gap
     else
         y = printList(c, r, o, src, y);
     if (!o.statistics)
         return printed;
+    if (pageFull) {
+        c.newPage();
+        y = TopAfterBreak;
+    }
     if (column > 1)
         y += GridRowStep;
     // Below a grid the statistics title keeps clear of the last row's counts

@@ -31,6 +31,14 @@ QStringList card(const QString &id, const QString &name, const QString &cost, co
             QStringLiteral("0.10")};
 }
 
+// A card whose rules text no proxy can hold.
+QStringList tome()
+{
+    QStringList c = card(QStringLiteral("105"), QStringLiteral("Sample Tome"), QStringLiteral("{2}"), QStringLiteral("Artifact"));
+    c[8] = QStringLiteral("Sample rules text that goes on and on without end. ").repeated(60);
+    return c;
+}
+
 const QByteArray Burn = "VellumTrove Deck\n#Fileversion 0.02\n3;Sample Bolt\n1;Sample Elf\n2;Card Not Printed\n";
 
 QVector<PrintItem> ofKind(const QVector<PrintItem> &items, PrintItem::Kind kind)
@@ -57,6 +65,7 @@ private slots:
     void splitHalfPrintsItsOwnDetails();
     void proxiesForCardsWithoutPictures_data();
     void proxiesForCardsWithoutPictures();
+    void proxyTextTooLongIsTold();
 
 private:
     TestDataRoot *m_root = nullptr;
@@ -71,11 +80,13 @@ void TestDeckPrint::initTestCase()
                    {card("101", "Sample Bolt", "{R}", "Instant"), card("102", "Sample Elf", "{G}", "Creature - Elf"),
                     card("103", "Forest", "", "Basic Land - Forest"),
                     // The halves of a split card share one id.
-                    card("104", "Sample Fire", "{1}{R}", "Instant"), card("104", "Sample Ice", "{1}{U}", "Instant")});
+                    card("104", "Sample Fire", "{1}{R}", "Instant"), card("104", "Sample Ice", "{1}{U}", "Instant"),
+                    tome()});
     m_root->addPicture(QStringLiteral("Images/Cards/Card101.jpg"), 223, 310, Qt::red);
     m_root->addPicture(QStringLiteral("Images/Cards/Card102.jpg"), 223, 310, Qt::green);
     m_root->write(QStringLiteral("Decks/Added/Burn.dec"), Burn);
     m_root->write(QStringLiteral("Decks/Added/Cold.dec"), "VellumTrove Deck\n#Fileversion 0.02\n2;Sample Ice\n");
+    m_root->write(QStringLiteral("Decks/Added/Tome.dec"), "VellumTrove Deck\n#Fileversion 0.02\n1;Sample Tome\n");
     m_root->write(QStringLiteral("Decks/Added/Proxies.dec"),
                   "VellumTrove Deck\n#Fileversion 0.02\n1;Sample Bolt\n2;Forest\n1;Sample Ice\n3;No Such Card\n");
     m_app = new AppFixture(*m_root);
@@ -273,6 +284,25 @@ void TestDeckPrint::proxiesForCardsWithoutPictures()
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().startsWith("%PDF"));
+    FormDecks->TreeView1->setCurrentItem(FormDecks->deckNode(DeckGroup::User, QStringLiteral("Burn")));
+}
+
+// A rules text too long for a card is cut with "…" on the proxy, and the
+// user is told which card it was once the report is printed.
+void TestDeckPrint::proxyTextTooLongIsTold()
+{
+    FormDecks->TreeView1->setCurrentItem(FormDecks->deckNode(DeckGroup::User, QStringLiteral("Tome")));
+    FormCheckDeck->RB_ActualSize->setChecked(true);
+    FormCheckDeck->CB_Statistics->setChecked(false);
+    PrintJobs::setNextAnswers({true});
+    FormCheckDeck->BT_PrintClick();
+    QVERIFY(PrintJobs::lastJob().has_value());
+    bool marked = false;
+    for (const PrintItem &t : ofKind(PrintJobs::lastJob()->items, PrintItem::Text))
+        marked = marked || t.text.endsWith(QChar(0x2026));
+    QVERIFY(marked);
+    QCOMPARE(Messages::recorded(),
+             QStringList{QStringLiteral("The text of Sample Tome is too long for a card: its proxy ends with \u2026.")});
     FormDecks->TreeView1->setCurrentItem(FormDecks->deckNode(DeckGroup::User, QStringLiteral("Burn")));
 }
 

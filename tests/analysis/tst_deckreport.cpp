@@ -89,6 +89,8 @@ private slots:
     void gridRows();
     void gridWithoutNames();
     void gridPagesKeepNamesOnThePage();
+    void fullGridPageLeavesNoBlankPage_data();
+    void fullGridPageLeavesNoBlankPage();
     void unknownCardTakesNoSlot_data();
     void unknownCardTakesNoSlot();
     void proxyForCardWithoutPicture_data();
@@ -201,6 +203,31 @@ void TestDeckReport::gridPagesKeepNamesOnThePage()
                 QVERIFY(p.rect.top() >= 40 + 40);
         QVERIFY(c.page() > 1);
     }
+}
+
+void TestDeckReport::fullGridPageLeavesNoBlankPage_data()
+{
+    QTest::addColumn<bool>("statistics");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("without statistics") << false << 1;
+    QTest::newRow("statistics on the next page") << true << 2;
+}
+
+// Nine cards fill an A4 page of the grid: a new page only when something
+// follows on it.
+void TestDeckReport::fullGridPageLeavesNoBlankPage()
+{
+    QFETCH(bool, statistics);
+    PrintCanvas c(kA4);
+    FakeSource src;
+    Options o;
+    o.statistics = statistics;
+    print(c, deck(9, QStringLiteral("x"), &src), o, src);
+    QTEST(c.page(), "pages");
+    for (const PrintItem &p : ofKind(c.items(), PrintItem::Picture))
+        QCOMPARE(p.page, 1);
+    if (statistics)
+        QCOMPARE(findText(c.items(), QStringLiteral("Statistics"))->rect.y(), 40.0 + 30);
 }
 
 void TestDeckReport::unknownCardTakesNoSlot_data()
