@@ -9,6 +9,7 @@
 #include "carddb/formdb.h"
 #include "carddb/mana.h"
 #include "carddb/manaimages.h"
+#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
 #include "collections/formcollectie.h"
 #include "config/formprefs.h"
@@ -383,6 +384,10 @@ void TForm1::KaartenLaden()
 {
     CardState &c = Cards();
     QStringList editions;
+    // The card index beside the set files names the sets beyond the
+    // program's own; it is read when first asked.
+    CardFacts::Store &facts = CardFacts::Facts();
+    facts.setFolder(App().StartDir + QStringLiteral("/MagicDB"));
     const auto entries = SetFile::readCatalogue(
         App().StartDir + QStringLiteral("/MagicDB"), c.Kaarten, c.Kaart,
         [](const QString &fileForm) { FormSplash->setProgress(QStringLiteral("Loading ") + fileForm + QStringLiteral(" ...")); });
@@ -395,6 +400,8 @@ void TForm1::KaartenLaden()
         if (!e.result.lastEdition.isEmpty())
             editions << e.result.lastEdition;
     }
+    // Damaged lines of the index are told like damaged set file lines.
+    m_setFileProblems << facts.problems();
     for (const QString &ed : editions)
         addToSetSearch(ed);
 }

@@ -20,7 +20,7 @@ constexpr char PrintingsHeader[] = "vellumtrove-printings 1";
 constexpr char LegalityHeader[] = "vellumtrove-legality 1";
 
 // No index file comes near this; a larger one is damage and is not read.
-constexpr qint64 MaxIndexSize = qint64(256) << 20;
+constexpr qint64 MaxIndexSize = MaxIndexBytes;
 
 // A field never holds the separators of the layout.
 QByteArray field(const QString &s)
@@ -275,10 +275,12 @@ Store::Data &Store::data()
         s.listIndex = i;
         d.sets.push_back(std::move(s));
     }
-    if (m_folder.isEmpty())
-        return d;
-
-    std::vector<SetInfo> indexed = readSetIndex(m_folder, d.problems);
+    // Without a folder the program's own sets still answer (by code and
+    // name): only the index files are not read.
+    const bool hasFolder = !m_folder.isEmpty();
+    std::vector<SetInfo> indexed;
+    if (hasFolder)
+        indexed = readSetIndex(m_folder, d.problems);
     std::stable_sort(indexed.begin(), indexed.end(), [](const SetInfo &a, const SetInfo &b) {
         if (a.released.isValid() != b.released.isValid())
             return a.released.isValid();
@@ -318,6 +320,8 @@ Store::Data &Store::data()
         }
     }
 
+    if (!hasFolder)
+        return d;
     readIndex(m_folder + QLatin1Char('/') + QLatin1String(PrintingsFile), PrintingsHeader, d.problems,
               [&d](const QList<QByteArray> &f) {
                   if (f.size() < 7 || f[0].isEmpty() || f[1].isEmpty())
@@ -472,6 +476,45 @@ Store &Facts()
 {
     static Store store;
     return store;
+}
+
+const std::vector<Printing> &Store::allPrintings()
+{
+    return data().printings;
+}
+
+const std::vector<CardLegality> &Store::allLegality()
+{
+    return data().legality;
+}
+
+QStringList indexFileNames()
+{
+    return {QLatin1String(SetIndexFile), QLatin1String(PrintingsFile), QLatin1String(LegalityFile)};
+}
+
+QString indexFileProblem(const QString &path, const QString &shown)
+{
+    const QString name = QFileInfo(shown).fileName();
+    const char *header = name == QLatin1String(SetIndexFile)    ? SetsHeader
+                         : name == QLatin1String(PrintingsFile) ? PrintingsHeader
+                         : name == QLatin1String(LegalityFile)  ? LegalityHeader
+                                                                : nullptr;
+    if (!header)
+        return QStringLiteral("%1 is no card index of this program").arg(shown);
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read").arg(shown);
+    if (f.size() > MaxIndexSize)
+        return QStringLiteral("%1 is larger than any card index").arg(shown);
+    QByteArray first = f.readLine(256);
+    if (first.endsWith('\n'))
+        first.chop(1);
+    if (first.endsWith('\r'))
+        first.chop(1);
+    if (first != header)
+        return QStringLiteral("%1 is not a card index of this program").arg(shown);
+    return QString();
 }
 
 } // namespace CardFacts

@@ -127,6 +127,11 @@ public:
     // The card's legality in one format (NotLegal for an unknown name).
     Legality legalityIn(const QString &name, const QString &format);
 
+    // Every printing and every card's legality as the files hold them (the
+    // card data import keeps those of the sets it does not replace).
+    const std::vector<Printing> &allPrintings();
+    const std::vector<CardLegality> &allLegality();
+
 private:
     struct Data;
     Data &data();
@@ -137,5 +142,13 @@ private:
 
 // The program's store (the windows' data root, or the CLI's).
 Store &Facts();
+
+// The index file names, and no index file is larger than this.
+QStringList indexFileNames();
+constexpr qint64 MaxIndexBytes = qint64(256) << 20;
+// Why `path` is not an index file this program reads as the one its file
+// name says (an update offers them): wrong header, too large, unreadable.
+// Empty when it is one.
+QString indexFileProblem(const QString &path, const QString &shown);
 
 } // namespace CardFacts

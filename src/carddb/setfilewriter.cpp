@@ -101,16 +101,26 @@ QByteArray cardBlock(const TKaart &card, bool *altered)
     return b;
 }
 
+QByteArray setFileHead(const QString &displayForm, qsizetype cards)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<magic_cards version=\"0.02\">\n";
+    out += "<set_name>" + fieldValue(displayForm, true, false) + "</set_name>\n";
+    out += "<card_count>" + QByteArray::number(qlonglong(cards)) + "</card_count>\n";
+    out += "<cards>\n";
+    return out;
+}
+
+QByteArray setFileTail()
+{
+    return "</cards>\n</magic_cards>\n";
+}
+
 QByteArray setFile(const QString &displayForm, const std::vector<TKaart> &cards, int *alteredCards)
 {
-    const QByteArray edition = fieldValue(displayForm, true, false);
     QByteArray out;
     out.reserve(int(cards.size()) * 400 + 256);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<magic_cards version=\"0.02\">\n";
-    out += "<set_name>" + edition + "</set_name>\n";
-    out += "<card_count>" + QByteArray::number(qulonglong(cards.size())) + "</card_count>\n";
-    out += "<cards>\n";
+    out += setFileHead(displayForm, qsizetype(cards.size()));
     for (const TKaart &c : cards) {
         TKaart k = c;
         k.Edition = displayForm;
@@ -119,7 +129,7 @@ QByteArray setFile(const QString &displayForm, const std::vector<TKaart> &cards,
         if (altered && alteredCards)
             ++*alteredCards;
     }
-    out += "</cards>\n</magic_cards>\n";
+    out += setFileTail();
     return out;
 }
 

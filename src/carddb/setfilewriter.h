@@ -35,5 +35,9 @@ QByteArray cardBlock(const TKaart &card, bool *altered = nullptr);
 // A whole set file for the set `displayForm` holding `cards` (each card's
 // Edition is written as `displayForm`).
 QByteArray setFile(const QString &displayForm, const std::vector<TKaart> &cards, int *alteredCards = nullptr);
+// The lines before and after the card blocks of such a file, for writers
+// that gather the blocks themselves.
+QByteArray setFileHead(const QString &displayForm, qsizetype cards);
+QByteArray setFileTail();
 
 } // namespace SetFileWriter

@@ -1,5 +1,5 @@
-// "Import card data..." of the preferences' Update page: the program's set
-// files from MTGJSON card data, then the catalogue read again.
+// "Import card data..." of the preferences' Update page: the set files and
+// the card index from MTGJSON card data, then the catalogue read again.
 
 #include "app/form1.h"
 
@@ -8,6 +8,7 @@
 #include "app/forms.h"
 #include "app/formsplash.h"
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "carddb/formdb.h"
 #include "carddb/setlist.h"
 #include "config/formprefs.h"
@@ -67,9 +68,8 @@ void TForm1::ImportCardData()
     auto confirm = [&](const QStringList &sets) {
         QStringList replaced, added;
         for (const QString &set : sets) {
-            const int i = SetList::indexOfDisplayForm(set);
-            const bool exists =
-                i >= 0 && QFileInfo::exists(magicDb + SetList::fileForms().at(i) + QStringLiteral(".xml"));
+            // Every set's file is named by the same rule, the program's own and the others.
+            const bool exists = QFileInfo::exists(magicDb + SetList::fileFormOf(set) + QStringLiteral(".xml"));
             (exists ? replaced : added) << set;
         }
         QStringList lines;
@@ -113,6 +113,8 @@ void TForm1::ImportCardData()
 
 void TForm1::ReloadCatalogue()
 {
+    // The card index may have changed with the set files.
+    CardFacts::Facts().reload();
     CardState &c = Cards();
     c.Kaarten.clear();
     c.Kaart = TKaart{};

@@ -2,6 +2,7 @@
 
 #include "app/safewrite.h"
 
+#include "carddb/cardfacts.h"
 #include "carddb/setfilewriter.h"
 #include "carddb/setlist.h"
 #include "update/mtgjsonsets.h"
@@ -10,11 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -84,24 +89,84 @@ TKaart convertCard(const DataCard &c, const QString &displayForm)
 
 namespace {
 
-// The cards kept of one set of the data.
+// What is kept of one set of the data: its cards already as set file lines.
 struct DataSet {
     QString code;
     QString name;
+    QString displayForm;     // the program's name, or the one given to a set beyond them
+    QDate released;
+    QString type;
     int programIndex = -1;
     int skippedNoId = 0;
-    std::vector<TKaart> rows;
+    int cards = 0;
+    int altered = 0;
+    QByteArray blocks;       // the card blocks of its set file
+    QByteArray printings;    // its lines of printings.idx (without the header)
 };
 
 // What all files read so far hold.
 struct Collected {
-    std::vector<DataSet> sets;            // the program's sets, in the order met
+    std::vector<DataSet> sets;            // every set with a card with an id, in the order met
     QHash<QString, size_t> byCode;        // data code -> position in `sets`
-    QStringList unmapped;
+    QStringList noIds;
     QStringList repeated;
+    QStringList renamed;
+    // Names and file forms taken (case-folded) -> the code that holds them;
+    // the program's sets hold theirs under an empty code.
+    QHash<QString, QString> taken;
+    QHash<QString, QString> earlierName;  // code -> display form an earlier import gave it
+    // Legality by the rows' names: per format index, the letter.
+    QStringList formats;
+    QHash<QString, int> formatIndex;
+    QHash<QString, QByteArray> legality;  // name -> pairs (format index, letter)
 };
 
 QString str(const char *s, rapidjson::SizeType n) { return QString::fromUtf8(s, qsizetype(n)); }
+
+QString folded(const QString &s) { return s.toCaseFolded(); }
+
+// The name a set beyond the program's gets: the data's name as its cards'
+// Edition will read back, unless that name or its file form is taken.
+QString nameForNewSet(Collected &out, const QString &code, const QString &dataName)
+{
+    TKaart probe;
+    probe.Edition = dataName.trimmed().left(150);
+    QString base = SetFileWriter::readBack(probe).Edition.trimmed();
+    if (base.isEmpty())
+        base = code;
+    if (base.isEmpty())
+        base = QStringLiteral("Unnamed Set");
+    auto freeFor = [&out, &code](const QString &display) {
+        for (const QString &key : {folded(display), folded(SetList::fileFormOf(display))}) {
+            const auto it = out.taken.constFind(key);
+            if (it != out.taken.constEnd() && (it->isEmpty() || *it != code))
+                return false;
+        }
+        return true;
+    };
+    QStringList candidates{base};
+    const QString withCode = code.isEmpty() ? base + QStringLiteral(" (set)") : base + QStringLiteral(" (") + code + QLatin1Char(')');
+    candidates << withCode;
+    const QString earlier = out.earlierName.value(code);
+    if (!earlier.isEmpty() && (earlier == base || earlier.startsWith(withCode.chopped(1))))
+        candidates.prepend(earlier);
+    QString chosen;
+    for (const QString &c : candidates)
+        if (freeFor(c)) {
+            chosen = c;
+            break;
+        }
+    for (int n = 2; chosen.isEmpty(); ++n) {
+        const QString c = withCode.chopped(1) + QLatin1Char(' ') + QString::number(n) + QLatin1Char(')');
+        if (freeFor(c))
+            chosen = c;
+    }
+    out.taken.insert(folded(chosen), code);
+    out.taken.insert(folded(SetList::fileFormOf(chosen)), code);
+    if (chosen != base)
+        out.renamed << QStringLiteral("%1 %2 \u2192 %3").arg(code, dataName, chosen);
+    return chosen;
+}
 
 // SAX handler: follows the path through the document and keeps only the
 // card fields of the sets. A set is an object below "data" (AllPrintings)
@@ -137,6 +202,8 @@ public:
             m_card = DataCard{};
         } else if (top == Kind::Card && m_key == "identifiers") {
             k = Kind::Identifiers;
+        } else if (top == Kind::Card && m_key == "legalities") {
+            k = Kind::Legalities;
         }
         m_stack.push_back(k);
         m_key.clear();
@@ -193,6 +260,10 @@ public:
             if (m_key == "multiverseId")
                 m_card.multiverseId = str(s, n);
             break;
+        case Kind::Legalities:
+            if (m_card.legalities.size() < 200)
+                m_card.legalities.append({QString::fromStdString(m_key).toLower(), str(s, n)});
+            break;
         case Kind::Strings:
             *m_list << str(s, n);
             break;
@@ -202,6 +273,10 @@ public:
                 m_sets.back().code = str(s, n);
             else if (m_key == "name")
                 m_sets.back().name = str(s, n);
+            else if (m_key == "releaseDate")
+                m_sets.back().released = QDate::fromString(str(s, n), Qt::ISODate);
+            else if (m_key == "type")
+                m_sets.back().type = str(s, n);
             break;
         default:
             break;
@@ -215,15 +290,23 @@ public:
     bool Default() { return true; }
 
 private:
-    enum class Kind { None, Root, Data, Set, Cards, Card, Identifiers, Strings, Skip };
+    enum class Kind { None, Root, Data, Set, Cards, Card, Identifiers, Legalities, Strings, Skip };
+
+    // One row of a set being read, with what its printing line needs.
+    struct Row {
+        TKaart card;
+        QString number, uuid, side, layout;
+    };
 
     struct SetAcc {
         QString key;             // the set's key below "data", its code in AllPrintings
         QString code;
         QString name;
+        QDate released;
+        QString type;
         bool hasCards = false;
         int skippedNoId = 0;
-        std::vector<TKaart> rows;
+        std::vector<Row> rows;
     };
 
     bool number(const QString &v)
@@ -242,7 +325,8 @@ private:
             {"name", &DataCard::name},       {"faceName", &DataCard::faceName}, {"manaCost", &DataCard::manaCost},
             {"type", &DataCard::type},       {"rarity", &DataCard::rarity},     {"text", &DataCard::text},
             {"artist", &DataCard::artist},   {"power", &DataCard::power},       {"toughness", &DataCard::toughness},
-            {"multiverseId", &DataCard::multiverseId},
+            {"multiverseId", &DataCard::multiverseId}, {"number", &DataCard::number}, {"uuid", &DataCard::uuid},
+            {"side", &DataCard::side},       {"layout", &DataCard::layout},
         };
         const auto it = fields.find(m_key);
         if (it != fields.end())
@@ -253,12 +337,42 @@ private:
     {
         SetAcc &set = m_sets.back();
         TKaart k = convertCard(m_card, QString());
-        if (k.Id.isEmpty())
+        if (k.Id.isEmpty()) {
             ++set.skippedNoId;
-        else
-            set.rows.push_back(std::move(k));
+        } else {
+            const QString name = SetFileWriter::readBack(k).Name;
+            if (!name.isEmpty())
+                keepLegality(name);
+            set.rows.push_back(Row{std::move(k), m_card.number, m_card.uuid, m_card.side, m_card.layout});
+        }
         if (m_progress && (++m_cardsSeen % 2000) == 0)
             m_progress(m_file, qint64(m_stream.Tell()), m_size);
+    }
+
+    // The card's legality under the name its rows carry; the last card met
+    // of a name counts.
+    void keepLegality(const QString &name)
+    {
+        QByteArray pairs;
+        for (const auto &[format, value] : m_card.legalities) {
+            const QString v = value.trimmed().toLower();
+            const char letter = v == QLatin1String("legal") ? 'L'
+                                : v == QLatin1String("banned") ? 'B'
+                                : v == QLatin1String("restricted") ? 'R'
+                                                                   : 'N';
+            if (letter == 'N' || format.isEmpty())
+                continue;
+            auto it = m_out.formatIndex.constFind(format);
+            if (it == m_out.formatIndex.constEnd()) {
+                if (m_out.formats.size() >= 250)
+                    continue;
+                it = m_out.formatIndex.insert(format, int(m_out.formats.size()));
+                m_out.formats << format;
+            }
+            pairs += char(*it);
+            pairs += letter;
+        }
+        m_out.legality.insert(name, pairs);
     }
 
     void endSet()
@@ -268,20 +382,46 @@ private:
         if (!set.hasCards)
             return;    // an object below "data" that is no set
         const QString code = (set.code.isEmpty() ? set.key : set.code).trimmed().toUpper();
+        const QString shownName = (code + QLatin1Char(' ') + set.name).trimmed();
         const int index = MtgJsonSets::programIndex(code, set.name);
-        if (index < 0) {
-            m_out.unmapped << (code + QLatin1Char(' ') + set.name).trimmed();
+        const auto known = m_out.byCode.constFind(code);
+        if (set.rows.empty() && index < 0) {
+            if (known == m_out.byCode.constEnd())
+                m_out.noIds << shownName;
         } else {
             DataSet d;
             d.code = code;
             d.name = set.name;
+            d.released = set.released;
+            d.type = set.type;
             d.programIndex = index;
             d.skippedNoId = set.skippedNoId;
-            d.rows = std::move(set.rows);
-            const auto it = m_out.byCode.constFind(code);
-            if (it != m_out.byCode.constEnd()) {
-                m_out.repeated << (code + QLatin1Char(' ') + set.name).trimmed();
-                m_out.sets[*it] = std::move(d);
+            if (index >= 0)
+                d.displayForm = SetList::displayForms().at(index);
+            else if (known != m_out.byCode.constEnd())
+                d.displayForm = m_out.sets[*known].displayForm;
+            else
+                d.displayForm = nameForNewSet(m_out, code, set.name);
+            std::vector<CardFacts::Printing> printings;
+            printings.reserve(set.rows.size());
+            for (Row &row : set.rows) {
+                row.card.Edition = d.displayForm;
+                bool altered = false;
+                d.blocks += SetFileWriter::cardBlock(row.card, &altered);
+                if (altered)
+                    ++d.altered;
+                // A printing is found by its row's Id and name: a row without a name has none.
+                const QString name = SetFileWriter::readBack(row.card).Name;
+                if (!name.isEmpty())
+                    printings.push_back({row.card.Id, name, code, row.number, row.uuid, row.side, row.layout});
+            }
+            d.cards = int(set.rows.size());
+            d.blocks.squeeze();
+            const QByteArray lines = CardFacts::printingsBytes(printings);
+            d.printings = lines.mid(lines.indexOf('\n') + 1);
+            if (known != m_out.byCode.constEnd()) {
+                m_out.repeated << shownName;
+                m_out.sets[*known] = std::move(d);
             } else {
                 m_out.byCode.insert(code, m_out.sets.size());
                 m_out.sets.push_back(std::move(d));
@@ -360,6 +500,41 @@ bool readFile(const QString &path, Collected &out, const Progress &progress, QSt
 
 } // namespace
 
+namespace {
+
+// Sets an earlier import wrote beyond the program's 102 whose set files are
+// still there: their names stay theirs, and their index lines stay unless
+// this data holds them again.
+std::vector<CardFacts::SetInfo> earlierSets(const QString &magicDbDir)
+{
+    std::vector<CardFacts::SetInfo> out;
+    for (const CardFacts::SetInfo &s : CardFacts::otherSetFiles(magicDbDir))
+        if (!s.displayForm.isEmpty())
+            out.push_back(s);
+    return out;
+}
+
+// A set of the data waiting to be written.
+struct Output {
+    QString displayForm;
+    QString fileForm;
+    std::vector<DataSet *> parts;   // the data sets that make it (several for a few of the 102)
+    int cards = 0;
+};
+
+// Lifts the limit of open files to what the system allows: every set file
+// stays open until all of them are written whole.
+void allowOpenFiles(size_t wanted)
+{
+    struct rlimit l;
+    if (getrlimit(RLIMIT_NOFILE, &l) != 0 || l.rlim_cur >= rlim_t(wanted + 64))
+        return;
+    l.rlim_cur = l.rlim_max == RLIM_INFINITY ? rlim_t(wanted + 64) : std::min(l.rlim_max, rlim_t(wanted + 64));
+    setrlimit(RLIMIT_NOFILE, &l);
+}
+
+} // namespace
+
 Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const Progress &progress,
                    const Confirm &confirm)
 {
@@ -369,39 +544,78 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
         r.error = why;
         r.cardsWritten = 0;
         r.written.clear();
+        r.added.clear();
         return r;
     };
     if (jsonFiles.isEmpty())
         return fail(QStringLiteral("No JSON file was given"));
     if (!QFileInfo(dataRoot).isDir())
         return fail(QStringLiteral("The data folder %1 does not exist").arg(dataRoot));
+    const QString dir = dataRoot + QStringLiteral("/MagicDB");
 
+    // The names taken before the data is read: the program's sets, and the
+    // sets of an earlier import whose files are there.
     Collected data;
+    const int n = SetList::count();
+    for (int i = 0; i < n; ++i) {
+        data.taken.insert(folded(SetList::displayForms().at(i)), QString());
+        data.taken.insert(folded(SetList::fileForms().at(i)), QString());
+    }
+    const std::vector<CardFacts::SetInfo> earlier = earlierSets(dir);
+    for (const CardFacts::SetInfo &s : earlier) {
+        if (s.code.isEmpty())
+            continue;
+        data.taken.insert(folded(s.displayForm), s.code);
+        data.taken.insert(folded(s.fileForm), s.code);
+        data.earlierName.insert(s.code, s.displayForm);
+    }
+
     for (const QString &file : jsonFiles) {
         QString error;
         if (!readFile(file, data, progress, &error))
             return fail(error + QStringLiteral(". No set file was written."));
     }
 
-    // Per program set, the rows of every data set that maps to it.
-    const int n = SetList::count();
-    std::vector<std::vector<TKaart>> rows(static_cast<size_t>(n));
+    // What goes into which file: the program's sets in their order (several
+    // data sets may make one), then the others in the order met.
+    std::vector<Output> outputs;
     std::vector<bool> held(static_cast<size_t>(n), false);
-    for (DataSet &d : data.sets) {
-        held[size_t(d.programIndex)] = true;
+    for (const DataSet &d : data.sets) {
         r.skippedNoId += d.skippedNoId;
-        auto &target = rows[size_t(d.programIndex)];
-        target.insert(target.end(), std::make_move_iterator(d.rows.begin()), std::make_move_iterator(d.rows.end()));
+        if (d.programIndex >= 0)
+            held[size_t(d.programIndex)] = true;
     }
-    r.unmapped = data.unmapped;
+    for (int i = 0; i < n; ++i) {
+        Output o{SetList::displayForms().at(i), SetList::fileForms().at(i), {}, 0};
+        for (DataSet &d : data.sets)
+            if (d.programIndex == i && d.cards > 0) {
+                o.parts.push_back(&d);
+                o.cards += d.cards;
+            }
+        if (!held[size_t(i)])
+            r.missing << o.displayForm;
+        else if (o.parts.empty())
+            r.withoutCards << o.displayForm;
+        else
+            outputs.push_back(std::move(o));
+    }
+    for (DataSet &d : data.sets)
+        if (d.programIndex < 0 && d.cards > 0)
+            outputs.push_back(Output{d.displayForm, SetList::fileFormOf(d.displayForm), {&d}, d.cards});
     r.repeated = data.repeated;
+    r.noIds = data.noIds;
+    r.renamed = data.renamed;
 
+    if (outputs.empty()) {
+        r.ok = false;
+        r.error = QStringLiteral("The data holds no card with a multiverse id. No set file was written.");
+        return r;
+    }
     if (confirm) {
         QStringList toWrite;
-        for (int i = 0; i < n; ++i)
-            if (held[size_t(i)] && !rows[size_t(i)].empty())
-                toWrite << SetList::displayForms().at(i);
-        if (!toWrite.isEmpty() && !confirm(toWrite)) {
+        for (const Output &o : outputs)
+            toWrite << o.displayForm;
+        if (!confirm(toWrite)) {
             r.ok = false;
             r.cancelled = true;
             r.error = QStringLiteral("The import was cancelled. No set file was written.");
@@ -409,49 +623,149 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
         }
     }
 
-    const QString dir = dataRoot + QStringLiteral("/MagicDB");
     if (!QDir().mkpath(dir))
         return fail(QStringLiteral("Cannot create the folder %1. No set file was written.").arg(dir));
 
-    // Every file is written whole before any replaces its old version.
+    // Every file is written whole before any replaces its old version. Each
+    // set's lines are let go as soon as they are in their file.
+    allowOpenFiles(outputs.size() + 3);
     std::vector<std::unique_ptr<SafeWrite::File>> files;
+    QString failure;
+    auto begin = [&](const QString &path) -> SafeWrite::File * {
+        auto f = std::make_unique<SafeWrite::File>(path);
+        if (!f->open()) {
+            failure = QStringLiteral("Cannot write %1: %2. No set file was replaced.").arg(f->path(), f->result().reason);
+            return nullptr;
+        }
+        files.push_back(std::move(f));
+        return files.back().get();
+    };
+    auto put = [&](SafeWrite::File *f, const QByteArray &bytes) {
+        if (!f->write(bytes)) {
+            failure = QStringLiteral("Cannot write %1: %2. No set file was replaced.").arg(f->path(), f->result().reason);
+            return false;
+        }
+        return true;
+    };
+    auto giveUp = [&] {
+        for (auto &g : files)
+            g->cancel();
+        files.clear();
+        return fail(failure);
+    };
     QStringList names;
+    QStringList added;
     int cards = 0;
     int altered = 0;
-    for (int i = 0; i < n; ++i) {
-        const QString display = SetList::displayForms().at(i);
-        if (!held[size_t(i)]) {
-            r.missing << display;
-            continue;
+    for (const Output &o : outputs) {
+        SafeWrite::File *f = begin(dir + QLatin1Char('/') + o.fileForm + QStringLiteral(".xml"));
+        if (!f || !put(f, SetFileWriter::setFileHead(o.displayForm, o.cards)))
+            return giveUp();
+        for (DataSet *d : o.parts) {
+            if (!put(f, d->blocks))
+                return giveUp();
+            d->blocks = QByteArray();
+            altered += d->altered;
         }
-        if (rows[size_t(i)].empty()) {
-            r.withoutCards << display;
-            continue;
-        }
-        const QByteArray bytes = SetFileWriter::setFile(display, rows[size_t(i)], &altered);
-        auto f = std::make_unique<SafeWrite::File>(dir + QLatin1Char('/') + SetList::fileForms().at(i) + QStringLiteral(".xml"));
-        if (!f->open() || !f->write(bytes)) {
-            for (auto &g : files)
-                g->cancel();
-            return fail(QStringLiteral("Cannot write %1: %2. No set file was replaced.").arg(f->path(), f->result().reason));
-        }
-        cards += int(rows[size_t(i)].size());
-        names << display;
-        files.push_back(std::move(f));
+        if (!put(f, SetFileWriter::setFileTail()))
+            return giveUp();
+        cards += o.cards;
+        names << o.displayForm;
+        if (o.parts.front()->programIndex < 0)
+            added << o.displayForm;
     }
-    if (files.empty()) {
-        r.ok = false;
-        r.error = QStringLiteral("The data holds no card of the program's sets with a multiverse id. "
-                                 "No set file was written.");
-        return r;
+
+    // The index files: this data's sets, printings and legality, and what an
+    // earlier import wrote of the sets whose files this import leaves alone.
+    QSet<QString> writtenForms;
+    for (const Output &o : outputs)
+        writtenForms.insert(o.fileForm);
+    CardFacts::Store before;
+    before.setFolder(dir);
+    std::vector<CardFacts::SetInfo> index;
+    QSet<QString> keptCodes;
+    for (const CardFacts::SetInfo &s : before.sets()) {
+        const bool indexed = s.released.isValid() || !s.type.isEmpty() || s.cards > 0 || s.listIndex < 0;
+        if (!indexed || writtenForms.contains(s.fileForm) || data.byCode.contains(s.code)
+            || !QFileInfo::exists(dir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml")))
+            continue;
+        index.push_back(s);
+        keptCodes.insert(s.code);
     }
+    for (const Output &o : outputs) {
+        const DataSet &first = *o.parts.front();
+        index.push_back({first.code, o.displayForm, o.fileForm, first.released, first.type, o.cards,
+                         first.programIndex});
+    }
+    r.indexedSets = int(index.size());
+    SafeWrite::File *f = begin(dir + QLatin1Char('/') + QLatin1String(CardFacts::SetIndexFile));
+    if (!f || !put(f, CardFacts::setIndexBytes(index)))
+        return giveUp();
+
+    std::vector<CardFacts::Printing> keptPrintings;
+    for (const CardFacts::Printing &p : before.allPrintings())
+        if (keptCodes.contains(p.setCode))
+            keptPrintings.push_back(p);
+    r.printings = int(keptPrintings.size());
+    f = begin(dir + QLatin1Char('/') + QLatin1String(CardFacts::PrintingsFile));
+    if (!f || !put(f, CardFacts::printingsBytes(keptPrintings)))
+        return giveUp();
+    keptPrintings.clear();
+    for (const Output &o : outputs)
+        for (DataSet *d : o.parts) {
+            if (!put(f, d->printings))
+                return giveUp();
+            r.printings += int(d->printings.count('\n'));
+            d->printings = QByteArray();
+        }
+
+    // Legality by name, the earlier import's names that this data does not
+    // hold kept; written a slice at a time.
+    QHash<QString, const CardFacts::CardLegality *> earlierLegality;
+    for (const CardFacts::CardLegality &c : before.allLegality())
+        if (!data.legality.contains(c.name))
+            earlierLegality.insert(c.name, &c);
+    QStringList legalNames = data.legality.keys() + earlierLegality.keys();
+    std::sort(legalNames.begin(), legalNames.end());
+    r.legalities = int(legalNames.size());
+    f = begin(dir + QLatin1Char('/') + QLatin1String(CardFacts::LegalityFile));
+    if (!f)
+        return giveUp();
+    for (qsizetype at = 0; at == 0 || at < legalNames.size(); at += 2048) {
+        std::vector<CardFacts::CardLegality> slice;
+        for (qsizetype i = at; i < std::min(at + 2048, legalNames.size()); ++i) {
+            const QString &name = legalNames.at(i);
+            const auto it = data.legality.constFind(name);
+            if (it == data.legality.constEnd()) {
+                slice.push_back(*earlierLegality.value(name));
+                continue;
+            }
+            CardFacts::CardLegality c{name, {}};
+            for (qsizetype k = 0; k + 1 < it->size(); k += 2) {
+                const char letter = it->at(k + 1);
+                c.formats.push_back({data.formats.at(uchar(it->at(k))),
+                                     letter == 'L' ? CardFacts::Legality::Legal
+                                     : letter == 'B' ? CardFacts::Legality::Banned
+                                                     : CardFacts::Legality::Restricted});
+            }
+            slice.push_back(std::move(c));
+        }
+        const QByteArray bytes = CardFacts::legalityBytes(slice);
+        if (!put(f, at == 0 ? bytes : bytes.mid(bytes.indexOf('\n') + 1)))
+            return giveUp();
+    }
+
     QStringList failed;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i]->commit()) {
             failed << QFileInfo(files[i]->path()).fileName();
-            names[qsizetype(i)].clear();
+            if (i < size_t(names.size()))
+                names[qsizetype(i)].clear();
         }
     }
+    for (const QString &a : added)
+        if (names.contains(a))
+            r.added << a;
     names.removeAll(QString());
     r.written = names;
     r.cardsWritten = cards;
@@ -480,14 +794,16 @@ QStringList summary(const Report &r)
     if (r.ok || !r.written.isEmpty()) {
         QString l = QStringLiteral("Imported %1 into %2").arg(count(r.cardsWritten, "card", "cards"),
                                                               count(r.written.size(), "set file", "set files"));
+        if (!r.added.isEmpty())
+            l += QStringLiteral(", %1 beyond the program's own").arg(count(r.added.size(), "set", "sets"));
         if (r.skippedNoId > 0)
             l += QStringLiteral(" (%1 without a multiverse id skipped)").arg(count(r.skippedNoId, "card", "cards"));
         lines << l + QLatin1Char('.');
     }
     QStringList other;
-    if (!r.unmapped.isEmpty())
-        other << QStringLiteral("%1 of the data not among the program's sets")
-                     .arg(count(r.unmapped.size(), "set", "sets"));
+    if (!r.noIds.isEmpty())
+        other << QStringLiteral("%1 of the data without a card with a multiverse id")
+                     .arg(count(r.noIds.size(), "set", "sets"));
     const qsizetype kept = r.missing.size() + r.withoutCards.size();
     if (kept > 0 && (r.ok || !r.written.isEmpty()))
         other << QStringLiteral("%1 of the program's sets without cards in the data, left as they were").arg(kept);
@@ -509,6 +825,10 @@ QStringList describe(const Report &r, int maxListed)
     if (r.ok || !r.written.isEmpty())
         lines << QStringLiteral("Imported %1 into %2.").arg(count(r.cardsWritten, "card", "cards"),
                                                             count(r.written.size(), "set file", "set files"));
+    if (r.ok)
+        lines << QStringLiteral("Card index: %1, %2, %3 with their legality.")
+                     .arg(count(r.indexedSets, "set", "sets"), count(r.printings, "printing", "printings"),
+                          count(r.legalities, "card name", "card names"));
     if (r.skippedNoId > 0)
         lines << QStringLiteral("Skipped %1 without a multiverse id.").arg(count(r.skippedNoId, "card", "cards"));
     if (r.alteredCards > 0)
@@ -523,10 +843,16 @@ QStringList describe(const Report &r, int maxListed)
         lines << QStringLiteral("Sets given more than once, the last one counts (%1): %2")
                      .arg(r.repeated.size())
                      .arg(list(r.repeated));
-    if (!r.unmapped.isEmpty())
-        lines << QStringLiteral("Sets in the data the program does not know, not imported (%1): %2")
-                     .arg(r.unmapped.size())
-                     .arg(list(r.unmapped));
+    if (!r.added.isEmpty())
+        lines << QStringLiteral("Sets beyond the program's own (%1): %2").arg(r.added.size()).arg(list(r.added));
+    if (!r.renamed.isEmpty())
+        lines << QStringLiteral("Sets whose name another set has, named with their code (%1): %2")
+                     .arg(r.renamed.size())
+                     .arg(list(r.renamed));
+    if (!r.noIds.isEmpty())
+        lines << QStringLiteral("Sets without a card with a multiverse id, not imported (%1): %2")
+                     .arg(r.noIds.size())
+                     .arg(list(r.noIds));
     if (!r.missing.isEmpty())
         lines << QStringLiteral("The program's sets not in the data, their set files are kept (%1): %2")
                      .arg(r.missing.size())

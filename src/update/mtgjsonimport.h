@@ -1,15 +1,22 @@
 #pragma once
 // Turns MTGJSON card data (version 5: AllPrintings.json or one file per set)
-// into the program's set files.
+// into the program's set files, one per set of the data that has cards with
+// multiverse ids, and the card-facts index files beside them (set codes,
+// release dates, collector numbers, uuids, faces, legality).
+//
+// The program's 102 sets keep their names and files. Every other set is
+// named by the data's name, its file by the same rule as the program's sets
+// (SetList::fileFormOf). A set whose name would take the name or the file of
+// one of the 102, or of another set of the data or of an earlier import
+// (letter case ignored), gets its code added: "Name (CODE)". The first set
+// met keeps the plain name; an earlier import's choice is kept.
 //
 // The JSON files are read as a stream, so memory stays far below their size:
-// only the cards of the program's own sets are kept, already converted, until
-// every file has been read to its end. Only then are the set files written,
-// each through QSaveFile, and only when every file was read without fault: a
-// damaged or truncated file writes nothing at all. Keeping the converted
-// cards (a few megabytes for the real data of the 102 sets) rather than
-// writing scratch files first means there is nothing to clean up after a
-// failure.
+// each set's cards are kept already written as set file lines until every
+// file has been read to its end. Only then are the files written, each
+// through a temporary file, and only when every file was read without fault:
+// a damaged or truncated file writes nothing at all. Nothing replaces an old
+// file unless every new file could be written whole.
 
 #include "carddb/card.h"
 
@@ -34,6 +41,13 @@ struct DataCard {
     QString multiverseId;
     QStringList supertypes;
     QStringList types;
+    QString number;          // collector number
+    QString uuid;
+    QString side;            // "a", "b" for the faces of a card of several faces
+    QString layout;
+    // The data's "legalities": format (lower case) and "Legal", "Banned",
+    // "Restricted" or "Not Legal".
+    QList<QPair<QString, QString>> legalities;
 };
 
 // The data's cost notation in the program's: Phyrexian symbols "{W/P}" become
@@ -54,10 +68,15 @@ struct Report {
     int skippedNoId = 0;      // cards of the program's sets without a multiverse id
     int alteredCards = 0;     // cards with a character no set file line can hold
     QStringList written;      // display forms of the set files written
-    QStringList unmapped;     // "CODE Name" of the data's sets the program does not know
+    QStringList added;        // those of them beyond the program's 102 sets
+    QStringList renamed;      // "CODE Name → Name (CODE)": sets whose name was taken
     QStringList missing;      // the program's sets the data did not hold
     QStringList withoutCards; // program sets in the data without one card with an id: file kept
+    QStringList noIds;        // "CODE Name" of the other sets without a card with an id: no file
     QStringList repeated;     // data sets met more than once: the last one counts
+    int indexedSets = 0;      // lines of sets.idx (kept sets of an earlier import included)
+    int printings = 0;        // lines of printings.idx
+    int legalities = 0;       // lines of legality.idx
     bool cancelled = false;   // the confirmation said no: nothing was written
 };
 
@@ -69,9 +88,10 @@ using Progress = std::function<void(const QString &file, qint64 done, qint64 tot
 // nothing; the report then says `cancelled`.
 using Confirm = std::function<bool(const QStringList &sets)>;
 
-// Reads `jsonFiles` in order and writes the set files of the program's sets
-// they hold into `dataRoot`/MagicDB (created when missing). Set files of sets
-// the data does not hold are left alone.
+// Reads `jsonFiles` in order and writes the set files of the sets they hold
+// into `dataRoot`/MagicDB (created when missing), with the three index files.
+// Set files of sets the data does not hold are left alone, and so are their
+// lines in the index files.
 Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const Progress &progress = {},
                    const Confirm &confirm = {});
 

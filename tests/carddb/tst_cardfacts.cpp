@@ -16,6 +16,7 @@ class TestCardFacts : public QObject {
     Q_OBJECT
 private slots:
     void roundTrip();
+    void ownSetsWithoutIndex_data();
     void ownSetsWithoutIndex();
     void damagedLines_data();
     void damagedLines();
@@ -106,11 +107,20 @@ void TestCardFacts::roundTrip()
     QVERIFY(!s.hasPrintings());
 }
 
+void TestCardFacts::ownSetsWithoutIndex_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a folder without index files") << true;
+    QTest::newRow("no folder set") << false;
+}
+
 void TestCardFacts::ownSetsWithoutIndex()
 {
+    QFETCH(bool, folder);
     QTemporaryDir dir;
     Store s;
-    s.setFolder(dir.path());
+    if (folder)
+        s.setFolder(dir.path());
     QCOMPARE(int(s.sets().size()), SetList::count());
     QCOMPARE(s.setByCode(QStringLiteral("lea"))->displayForm, QStringLiteral("Limited Edition Alpha"));
     QCOMPARE(s.setByName(QStringLiteral("Sixth Edition"))->displayForm, QStringLiteral("Classic Sixth Edition"));

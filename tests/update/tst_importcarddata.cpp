@@ -9,6 +9,7 @@
 #include "app/formwarning.h"
 #include "app/widgetstringgrid.h"
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "carddb/formdb.h"
 #include "config/formprefs.h"
 #include "support/appfixture.h"
@@ -45,6 +46,13 @@ const QByteArray kMirage =
     "\"rarity\": \"rare\", \"power\": \"1\", \"toughness\": \"1\", \"identifiers\": {\"multiverseId\": "
     "\"900010\"}}]}}}";
 
+// A set beyond the program's own.
+const QByteArray kDominaria =
+    "{\"meta\": {\"version\": \"5.2.2\"}, \"data\": {\"DOM\": {\"code\": \"DOM\", \"name\": \"Dominaria\", "
+    "\"releaseDate\": \"2018-04-27\", \"type\": \"expansion\", \"cards\": [{\"name\": \"Sample Ruler\", "
+    "\"manaCost\": \"{W}\", \"type\": \"Creature \\u2014 Human\", \"rarity\": \"rare\", \"number\": \"12\", "
+    "\"identifiers\": {\"multiverseId\": \"900500\"}}]}}}";
+
 const QByteArray kOldMirage = "<cards>\n" + TestDataRoot::cardBlock({"44", "Old Card", "{G}", "Instant", "", "", "Mirage",
                                                                     "Common", "Old text.", "", "1.25"}) +
                               "</cards>\n";
@@ -64,6 +72,9 @@ void TestImportCardData::importFromPreferences_data()
         << "Card data imported"
         << QStringList{"900002 Heat {1}{R} Red", "900002 Frost {1}{U} Blue", "900003 Sample Zealot {2}{WP} White",
                        "44 Old Card {G} Green"};
+    QTest::newRow("set beyond the program's, YES: added and read after the program's sets")
+        << kDominaria << true << QStringList{"These set files will be added (1): Dominaria.", values}
+        << "Card data imported" << QStringList{"44 Old Card {G} Green", "900500 Sample Ruler {W} White"};
     QTest::newRow("set replaced, YES")
         << kMirage << true << QStringList{"These set files will be replaced (1): Mirage.", values}
         << "Card data imported" << QStringList{"900010 Sample Prophet {U} Blue"};
@@ -125,11 +136,20 @@ void TestImportCardData::importFromPreferences()
         got << QStringList{k.Id, k.Name, k.Cost, k.Color}.join(QLatin1Char(' '));
     QCOMPARE(got, catalogue);
     QCOMPARE(FormDB->LabelCardsInDB->text(), QString::number(catalogue.size()));
-    QCOMPARE(FormDB->StringGrid1->RowCount(), catalogue.size() + 1);
+    if (json == kDominaria) {
+        // The card index was read again with the set files.
+        const CardFacts::SetInfo *dom = CardFacts::Facts().setByCode(QStringLiteral("DOM"));
+        QVERIFY(dom);
+        QCOMPARE(dom->displayForm, QStringLiteral("Dominaria"));
+        QCOMPARE(CardFacts::Facts().idOf(QStringLiteral("dom"), QStringLiteral("12")), QStringLiteral("900500"));
+    } else {
+        QCOMPARE(FormDB->StringGrid1->RowCount(), catalogue.size() + 1);
+    }
     QVERIFY(!FormSplash->isVisible());
     QVERIFY(!splashOverQuestion);
     QVERIFY(FormPrefs->ButtonImportCards->isEnabled() && FormPrefs->BitBtn1->isEnabled());
-    QCOMPARE(QFile::exists(root.file(QStringLiteral("MagicDB/Limited_Edition_Alpha.xml"))), catalogue.size() > 1);
+    QCOMPARE(QFile::exists(root.file(QStringLiteral("MagicDB/Limited_Edition_Alpha.xml"))),
+             catalogue.size() > 1 && json == kAlpha);
     if (!catalogue.contains(QStringLiteral("900010 Sample Prophet {U} Blue"))) {
         QFile mirage(root.file(QStringLiteral("MagicDB/Mirage.xml")));
         QVERIFY(mirage.open(QIODevice::ReadOnly));
@@ -150,7 +170,7 @@ void TestImportCardData::importFromPreferences()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().first, title);
     const QString text = shown.first().second;
-    if (catalogue.size() > 1) {
+    if (catalogue.size() > 1 && json == kAlpha) {
         QCOMPARE(text, QStringLiteral("Imported 3 cards into 1 set file.\n101 of the program's sets without cards in the data, left as they were."));
         const QStringList sets = [] {
             QStringList l;

@@ -3,6 +3,7 @@
 // importing again over set files, and what the set file reader reads back.
 
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
 #include "carddb/setfilewriter.h"
 #include "carddb/setlist.h"
@@ -123,7 +124,11 @@ private slots:
     void damagedFileWritesNothing_data();
     void damagedFileWritesNothing();
     void importAgainOverSetFiles();
+    void failedWriteReplacesNothing_data();
     void failedWriteReplacesNothing();
+    void setsBeyondTheProgramsOwn();
+    void cardIndex();
+    void indexKeepsEarlierImports();
     void nothingToImport_data();
     void nothingToImport();
     void everyEditionReadsBack();
@@ -296,15 +301,18 @@ void TestMtgJson::newUserImport()
         QCOMPARE(total, qint64(json.size()));
     });
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.cardsWritten, 4);
-    QCOMPARE(r.skippedNoId, 1);   // the unknown set's cards are not counted
-    QCOMPARE(r.unmapped, QStringList{QStringLiteral("XSM Sample Expansion")});
-    QCOMPARE(r.written, QStringList({QStringLiteral("Limited Edition Alpha"), QStringLiteral("Classic Sixth Edition")}));
+    QCOMPARE(r.cardsWritten, 5);
+    QCOMPARE(r.skippedNoId, 2);
+    QCOMPARE(r.written, QStringList({QStringLiteral("Limited Edition Alpha"), QStringLiteral("Classic Sixth Edition"),
+                                     QStringLiteral("Sample Expansion")}));
+    QCOMPARE(r.added, QStringList{QStringLiteral("Sample Expansion")});
     QCOMPARE(r.missing.size(), SetList::count() - 2);
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), qint64(json.size()));
-    QCOMPARE(QDir(root + QStringLiteral("/MagicDB")).entryList(QDir::Files),
-             QStringList({QStringLiteral("Classic_Sixth_Edition.xml"), QStringLiteral("Limited_Edition_Alpha.xml")}));
+    QCOMPARE(QDir(root + QStringLiteral("/MagicDB")).entryList(QDir::Files, QDir::Name),
+             QStringList({QStringLiteral("Classic_Sixth_Edition.xml"), QStringLiteral("Limited_Edition_Alpha.xml"),
+                          QStringLiteral("Sample_Expansion.xml"), QStringLiteral("legality.idx"),
+                          QStringLiteral("printings.idx"), QStringLiteral("sets.idx")}));
 
     // Read as the program reads at start: set-list order, faces as rows.
     CardTable table;
@@ -318,11 +326,12 @@ void TestMtgJson::newUserImport()
                        QStringLiteral("900002|Frost|{1}{U}|Blue|Limited Edition Alpha"),
                        QStringLiteral("900003|Sample Zealot|{2}{WP}{W/U}|White/Blue|Limited Edition Alpha"),
                        QStringLiteral("900200|Sample Bear|{1}{G}|Green|Classic Sixth Edition"),
+                       QStringLiteral("900100|Unknown Set Card|{1}||Sample Expansion"),
                    }));
     const QStringList lines = MtgJson::describe(r);
-    QVERIFY(lines.first().startsWith(QStringLiteral("Imported 4 cards into 2 set files.")));
-    QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Skipped 1 card without a multiverse id.")));
-    QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("XSM Sample Expansion")));
+    QVERIFY(lines.first().startsWith(QStringLiteral("Imported 5 cards into 3 set files.")));
+    QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Skipped 2 cards without a multiverse id.")));
+    QVERIFY(lines.join(QLatin1Char('\n')).contains(QStringLiteral("Sets beyond the program's own (1): Sample Expansion")));
 }
 
 // A file of one set, whose booster sheets, tokens and foreign printings hold
@@ -345,7 +354,7 @@ void TestMtgJson::oneSetFileAndNestedData()
     const QString path = writeJson(dir, QStringLiteral("LEB.json"), oneSetFile(s));
     const MtgJson::Report r = MtgJson::importFiles({path}, root);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QVERIFY(r.unmapped.isEmpty());
+    QVERIFY(r.added.isEmpty());
     const auto cards = readSet(root, QStringLiteral("Limited_Edition_Beta"));
     QCOMPARE(int(cards.size()), 1);
     QCOMPARE(cards.front().Id, QStringLiteral("7001"));
@@ -432,19 +441,30 @@ void TestMtgJson::importAgainOverSetFiles()
     QCOMPARE(alpha.front().Name, QStringLiteral("First Renamed"));
     QCOMPARE(readAll(db + QStringLiteral("/Limited_Edition_Beta.xml")), betaBefore);
     QCOMPARE(readAll(db + QStringLiteral("/Mirage.xml")), mirage);
-    QCOMPARE(QDir(db).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(QDir(db).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList({QStringLiteral("Limited_Edition_Alpha.xml"), QStringLiteral("Limited_Edition_Beta.xml"),
-                          QStringLiteral("Mirage.xml")}));
+                          QStringLiteral("Mirage.xml"), QStringLiteral("legality.idx"), QStringLiteral("printings.idx"),
+                          QStringLiteral("sets.idx")}));
 }
 
-// One set file that cannot be written: the others already written whole
-// are not put in place either.
+// One file that cannot be written, a set file or an index file: the others
+// already written whole are not put in place either.
+void TestMtgJson::failedWriteReplacesNothing_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::newRow("a set file") << "Limited_Edition_Beta.xml";
+    QTest::newRow("a set file beyond the program's") << "Sample_Expansion.xml";
+    QTest::newRow("the set index") << "sets.idx";
+    QTest::newRow("the printings") << "printings.idx";
+}
+
 void TestMtgJson::failedWriteReplacesNothing()
 {
+    QFETCH(QString, blocked);
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("root"));
     const QString db = root + QStringLiteral("/MagicDB");
-    QDir().mkpath(db + QStringLiteral("/Limited_Edition_Beta.xml"));   // a folder where the file goes
+    QDir().mkpath(db + QLatin1Char('/') + blocked);   // a folder where the file goes
     QFile old(db + QStringLiteral("/Limited_Edition_Alpha.xml"));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("<mc>\n<id>1</id>\n<name>Old Card</name>\n");
@@ -452,20 +472,213 @@ void TestMtgJson::failedWriteReplacesNothing()
     const auto before = snapshot(db);
     const QString p = writeJson(dir, QStringLiteral("AllPrintings.json"),
                                 allPrintings({{"LEA", set("LEA", "Limited Edition Alpha", {card("1", "A", "{W}", "Instant")})},
-                                              {"LEB", set("LEB", "Limited Edition Beta", {card("2", "B", "{B}", "Instant")})}}));
+                                              {"LEB", set("LEB", "Limited Edition Beta", {card("2", "B", "{B}", "Instant")})},
+                                              {"XSM", set("XSM", "Sample Expansion", {card("3", "C", "{G}", "Instant")})}}));
     const MtgJson::Report r = MtgJson::importFiles({p}, root);
     QVERIFY(!r.ok);
-    QVERIFY2(r.error.contains(QStringLiteral("Limited_Edition_Beta.xml")), qPrintable(r.error));
+    QVERIFY2(r.error.contains(blocked), qPrintable(r.error));
     QVERIFY(r.written.isEmpty());
     QCOMPARE(snapshot(db), before);
+    QVERIFY(QFileInfo(db + QLatin1Char('/') + blocked).isDir());
+}
+
+// Every set of the data with cards that have multiverse ids gets its file;
+// a name or file form that is taken, by one of the program's sets or by a
+// set met before, gets the set's code added, and nothing of the program's
+// sets is replaced by another set.
+void TestMtgJson::setsBeyondTheProgramsOwn()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString db = root + QStringLiteral("/MagicDB");
+    QDir().mkpath(db);
+    const QByteArray urza = "<mc>\n<id>44</id>\n<name>Kept</name>\n";
+    QFile u(db + QStringLiteral("/Urza_s_Saga.xml"));
+    QVERIFY(u.open(QIODevice::WriteOnly));
+    u.write(urza);
+    u.close();
+    auto dated = [](const char *date) { return QByteArray("\"releaseDate\": \"") + date + "\""; };
+    const QByteArray json = allPrintings({
+        {"XSN", set("XSN", "Sample Expansion", {card("900301", "Second Sample", "{1}", "Artifact")}, dated("2019-01-01"))},
+        {"XSM", set("XSM", "Sample Expansion", {card("900302", "First Sample", "{G}", "Instant")}, dated("2018-04-27"))},
+        {"XSO", set("XSO", "Sample-Expansion", {card("900303", "Dash Sample", "{R}", "Instant")}, dated("2017-01-01"))},
+        {"XUS", set("XUS", "Urza\u2019s Saga", {card("900304", "Curly Sample", "{U}", "Instant")}, dated("2016-01-01"))},
+        {"XMI", set("XMI", "MIRAGE", {card("900305", "Loud Sample", "{B}", "Instant")}, dated("2015-01-01"))},
+        {"XNO", set("XNO", "Online Sample", {card("", "Online Card", "{B}", "Instant")})},
+        {"XTG", set("XTG", "Tag <Set> & \\\"Co\\\"", {card("900306", "Odd Sample", "{W}", "Instant")})},
+        {"MIR", set("MIR", "Mirage", {card("900307", "Real Mirage", "{W}", "Instant")}, dated("1996-10-08"))},
+    });
+    const MtgJson::Report r = MtgJson::importFiles({writeJson(dir, QStringLiteral("All.json"), json)}, root);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QString curly = QString::fromUtf8("Urza\u2019s Saga (XUS)");
+    const QString tag = QString::fromUtf8("Tag \u2039Set\u203A & \"Co\"");
+    // Met in the data's order: XSN first keeps the plain name.
+    QCOMPARE(r.added, (QStringList{"Sample Expansion", "Sample Expansion (XSM)", "Sample-Expansion (XSO)", curly,
+                                   "MIRAGE (XMI)", tag}));
+    QCOMPARE(r.written, QStringList{"Mirage"} + r.added);
+    QCOMPARE(r.noIds, QStringList{"XNO Online Sample"});
+    QCOMPARE(r.renamed.size(), 4);
+    QVERIFY2(r.renamed.contains(QString::fromUtf8("XSM Sample Expansion \u2192 Sample Expansion (XSM)")),
+             qPrintable(r.renamed.join(QLatin1Char('\n'))));
+    QCOMPARE(readAll(db + QStringLiteral("/Urza_s_Saga.xml")), urza);
+    QCOMPARE(QDir(db).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name),
+             (QStringList{"MIRAGE__XMI_.xml", "Mirage.xml", "Sample_Expansion.xml", "Sample_Expansion__XSM_.xml",
+                          "Sample_Expansion__XSO_.xml", "Tag__Set_____Co_.xml", "Urza_s_Saga.xml",
+                          "Urza_s_Saga__XUS_.xml"}));
+
+    // Read as at start: the program's sets, then the others in release order
+    // (undated last), each card carrying its set's name.
+    CardTable table;
+    TKaart current;
+    const auto entries = SetFile::readCatalogue(db, table, current);
+    QStringList sets;
+    for (const auto &e : entries)
+        sets << e.displayForm + QLatin1Char('=') + QString::number(e.result.cards);
+    QCOMPARE(sets, (QStringList{"Mirage=1", "Urza's Saga=1", "MIRAGE (XMI)=1", curly + "=1", "Sample-Expansion (XSO)=1",
+                                "Sample Expansion (XSM)=1", "Sample Expansion=1", tag + "=1"}));
+    QStringList rows;
+    for (const TKaart &k : table)
+        rows << k.Name + QLatin1Char('|') + k.Edition;
+    QVERIFY2(rows.contains(QStringLiteral("Second Sample|Sample Expansion")), qPrintable(rows.join(',')));
+    QVERIFY(rows.contains(QStringLiteral("First Sample|Sample Expansion (XSM)")));
+    QVERIFY(rows.contains(QStringLiteral("Odd Sample|") + tag));
+    QVERIFY(rows.contains(QStringLiteral("Real Mirage|Mirage")));
+}
+
+// The three index files: every set written with code, name, date, type,
+// cards and file; every row's printing; every name's legality.
+void TestMtgJson::cardIndex()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QDir().mkpath(root);
+    const QByteArray legal = "\"legalities\": {\"vintage\": \"Restricted\", \"Legacy\": \"Banned\", "
+                             "\"modern\": \"Legal\", \"standard\": \"Not Legal\", \"pauper\": \"legal\"}";
+    const QByteArray json = allPrintings({
+        {"DOM", set("DOM", "Dominaria",
+                    {card("442000", "Shivan Fire", "{R}", "Instant",
+                          "\"number\": \"142\", \"uuid\": \"u-fire\", " + legal),
+                     card("442001", "Heat // Frost", "{1}{R}", "Instant",
+                          "\"faceName\": \"Heat\", \"side\": \"a\", \"layout\": \"split\", \"number\": \"143\", "
+                          "\"uuid\": \"u-heat\", \"legalities\": {\"modern\": \"Legal\"}"),
+                     card("442001", "Heat // Frost", "{1}{U}", "Instant",
+                          "\"faceName\": \"Frost\", \"side\": \"b\", \"layout\": \"split\", \"number\": \"143\", "
+                          "\"uuid\": \"u-frost\""),
+                     card("", "Online Only", "{U}", "Instant", "\"uuid\": \"u-online\", " + legal)},
+                    "\"releaseDate\": \"2018-04-27\"")},
+        {"LEA", set("LEA", "Limited Edition Alpha",
+                    {card("600", "Shivan Fire", "{R}", "Instant", "\"number\": \"7\", \"uuid\": \"u-old\"")},
+                    "\"releaseDate\": \"1993-08-05\"")},
+    });
+    const MtgJson::Report r = MtgJson::importFiles({writeJson(dir, QStringLiteral("All.json"), json)}, root);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.indexedSets, 2);
+    QCOMPARE(r.printings, 4);
+    QVERIFY(MtgJson::describe(r).contains(QStringLiteral("Card index: 2 sets, 4 printings, 3 card names with their legality.")));
+
+    CardFacts::Store facts;
+    facts.setFolder(root + QStringLiteral("/MagicDB"));
+    QVERIFY2(facts.problems().isEmpty(), qPrintable(facts.problems().join('\n')));
+    const CardFacts::SetInfo *dom = facts.setByCode(QStringLiteral("dom"));
+    QVERIFY(dom);
+    QCOMPARE(dom->displayForm, QStringLiteral("Dominaria"));
+    QCOMPARE(dom->fileForm, QStringLiteral("Dominaria"));
+    QCOMPARE(dom->released, QDate(2018, 4, 27));
+    QCOMPARE(dom->type, QStringLiteral("expansion"));
+    QCOMPARE(dom->cards, 3);
+    const CardFacts::SetInfo *lea = facts.setByName(QStringLiteral("Limited Edition Alpha"));
+    QCOMPARE(lea->released, QDate(1993, 8, 5));
+    QCOMPARE(lea->listIndex, 0);
+    QCOMPARE(lea->cards, 1);
+
+    const CardFacts::Printing *frost = facts.printing(QStringLiteral("442001"), QStringLiteral("Frost"));
+    QVERIFY(frost);
+    QCOMPARE(frost->setCode, QStringLiteral("DOM"));
+    QCOMPARE(frost->number, QStringLiteral("143"));
+    QCOMPARE(frost->uuid, QStringLiteral("u-frost"));
+    QCOMPARE(frost->side, QStringLiteral("b"));
+    QCOMPARE(frost->layout, QStringLiteral("split"));
+    QCOMPARE(facts.idOf(QStringLiteral("lea"), QStringLiteral("7")), QStringLiteral("600"));
+    QCOMPARE(facts.printingOfUuid(QStringLiteral("u-fire"))->name, QStringLiteral("Shivan Fire"));
+    QVERIFY(!facts.printingOfUuid(QStringLiteral("u-online")));   // no multiverse id, no row
+
+    // Legality by the rows' names; "Not Legal" is not written; the format
+    // names in lower case. The last printing met of a name counts.
+    QCOMPARE(facts.legalityIn(QStringLiteral("Heat"), QStringLiteral("modern")), CardFacts::Legality::Legal);
+    QCOMPARE(facts.legalityIn(QStringLiteral("Frost"), QStringLiteral("modern")), CardFacts::Legality::NotLegal);
+    QCOMPARE(facts.legalityIn(QStringLiteral("Shivan Fire"), QStringLiteral("vintage")),
+             CardFacts::Legality::NotLegal);   // the LEA printing has none
+    QVERIFY(!facts.legalityOf(QStringLiteral("Online Only")));
+    QCOMPARE(facts.formats(), QStringList{QStringLiteral("modern")});
+
+    // A file of one set, with the legalities on the card met last.
+    const QByteArray one = oneSetFile(set("LEA", "Limited Edition Alpha",
+                                          {card("600", "Shivan Fire", "{R}", "Instant", legal)}));
+    QVERIFY(MtgJson::importFiles({writeJson(dir, QStringLiteral("LEA.json"), one)}, root).ok);
+    facts.reload();
+    QCOMPARE(facts.legalityIn(QStringLiteral("Shivan Fire"), QStringLiteral("vintage")), CardFacts::Legality::Restricted);
+    QCOMPARE(facts.legalityIn(QStringLiteral("Shivan Fire"), QStringLiteral("legacy")), CardFacts::Legality::Banned);
+    QCOMPARE(facts.legalityIn(QStringLiteral("Shivan Fire"), QStringLiteral("pauper")), CardFacts::Legality::Legal);
+    QCOMPARE(facts.legalityIn(QStringLiteral("Shivan Fire"), QStringLiteral("standard")), CardFacts::Legality::NotLegal);
+    QCOMPARE(facts.legalityIn(QStringLiteral("Heat"), QStringLiteral("modern")), CardFacts::Legality::Legal);
+    QCOMPARE(facts.formats(), (QStringList{"legacy", "modern", "pauper", "vintage"}));
+}
+
+// A later import of other sets keeps what the index says of the sets it
+// leaves alone, as long as their set files are there; a set keeps the name
+// an earlier import gave it.
+void TestMtgJson::indexKeepsEarlierImports()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString db = root + QStringLiteral("/MagicDB");
+    QDir().mkpath(root);
+    auto import = [&](const QByteArray &json) {
+        return MtgJson::importFiles({writeJson(dir, QStringLiteral("d.json"), json)}, root);
+    };
+    QVERIFY(import(allPrintings({{"XSN", set("XSN", "Sample Expansion",
+                                             {card("1", "Old Sample", "{1}", "Artifact",
+                                                   "\"number\": \"5\", \"legalities\": {\"modern\": \"Legal\"}")},
+                                             "\"releaseDate\": \"2019-01-01\"")},
+                                 {"LEA", set("LEA", "Limited Edition Alpha", {card("2", "A", "{W}", "Instant",
+                                                                                   "\"number\": \"9\"")})}}))
+                .ok);
+    // Now the other set of that name comes first, and only it and Beta.
+    const MtgJson::Report r = import(allPrintings({
+        {"XSM", set("XSM", "Sample Expansion", {card("3", "New Sample", "{G}", "Instant")})},
+        {"XSN", set("XSN", "Sample Expansion", {card("1", "Old Sample", "{1}", "Artifact", "\"number\": \"5\"")})},
+        {"LEB", set("LEB", "Limited Edition Beta", {card("4", "B", "{B}", "Instant", "\"number\": \"3\"")})}}));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.added, (QStringList{"Sample Expansion (XSM)", "Sample Expansion"}));
+
+    CardFacts::Store facts;
+    facts.setFolder(db);
+    QCOMPARE(facts.setByCode(QStringLiteral("XSN"))->fileForm, QStringLiteral("Sample_Expansion"));
+    QCOMPARE(facts.setByCode(QStringLiteral("XSM"))->displayForm, QStringLiteral("Sample Expansion (XSM)"));
+    QCOMPARE(facts.idOf(QStringLiteral("LEA"), QStringLiteral("9")), QStringLiteral("2"));   // kept
+    QCOMPARE(facts.idOf(QStringLiteral("LEB"), QStringLiteral("3")), QStringLiteral("4"));
+    QCOMPARE(facts.idOf(QStringLiteral("XSN"), QStringLiteral("5")), QStringLiteral("1"));
+    QCOMPARE(facts.legalityIn(QStringLiteral("A"), QStringLiteral("modern")), CardFacts::Legality::NotLegal);
+    QVERIFY(facts.legalityOf(QStringLiteral("Old Sample")));   // met again without legalities: none now
+    QCOMPARE(facts.legalityIn(QStringLiteral("Old Sample"), QStringLiteral("modern")), CardFacts::Legality::NotLegal);
+    QCOMPARE(facts.setByCode(QStringLiteral("LEA"))->cards, 1);
+
+    // Alpha's file gone: its lines go with the next import.
+    QVERIFY(QFile::remove(db + QStringLiteral("/Limited_Edition_Alpha.xml")));
+    QVERIFY(import(allPrintings({{"LEB", set("LEB", "Limited Edition Beta", {card("4", "B", "{B}", "Instant")})}})).ok);
+    facts.reload();
+    QCOMPARE(facts.idOf(QStringLiteral("LEA"), QStringLiteral("9")), QString());
+    QCOMPARE(facts.setByCode(QStringLiteral("LEA"))->cards, 0);
+    QCOMPARE(facts.setByCode(QStringLiteral("XSM"))->cards, 1);
+    QCOMPARE(facts.idOf(QStringLiteral("XSN"), QStringLiteral("5")), QStringLiteral("1"));
 }
 
 void TestMtgJson::nothingToImport_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("listed");
-    QTest::newRow("only sets the program does not know")
-        << allPrintings({{"XSM", set("XSM", "Sample Expansion", {card("1", "A", "{W}", "Instant")})}})
+    QTest::newRow("another set without multiverse ids")
+        << allPrintings({{"XSM", set("XSM", "Sample Expansion", {card("", "A", "{W}", "Instant")})}})
         << "XSM Sample Expansion";
     QTest::newRow("a program set without multiverse ids")
         << allPrintings({{"LEA", set("LEA", "Limited Edition Alpha", {card("", "A", "{W}", "Instant")})}})
