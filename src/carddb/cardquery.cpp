@@ -1,8 +1,9 @@
 #include "carddb/cardquery.h"
 
+#include "carddb/cardfacts.h"
+
 #include "carddb/cardlist.h"
 #include "carddb/mana.h"
-#include "carddb/setcodes.h"
 #include "carddb/setlist.h"
 
 #include <QHash>
@@ -505,16 +506,19 @@ private:
                 m_error = QStringLiteral("%1 takes \":\" and a set, not %2%3.").arg(quoted(t.key), quoted(t.op), where);
                 return false;
             }
-            int index = SetCodes::indexOfCode(t.text);
-            if (index < 0)
-                index = SetCodes::indexOfName(t.text);
-            if (index < 0) {
+            // Every set the card facts know: the program's own and those of
+            // the card index.
+            CardFacts::Store &facts = CardFacts::Facts();
+            const CardFacts::SetInfo *found = facts.setByCode(t.text);
+            if (!found)
+                found = facts.setByName(t.text);
+            if (!found) {
                 m_error = QStringLiteral("No set has the code or name %1%2.").arg(quoted(t.text), where);
                 return false;
             }
             out->op = Op::Eq;
-            out->text = SetList::displayForms().at(index);
-            out->set = index;
+            out->text = found->displayForm;
+            out->set = int(found - facts.sets().data());
             return true;
         }
         }
@@ -637,16 +641,17 @@ struct Columns {
     std::vector<quint8> colours;
     std::vector<qint64> manaValue, power, toughness;   // NoStat: none
     std::vector<qint8> rarity;                         // -1: none of the six
-    std::vector<qint16> set;                           // set-list index, -1: none
+    std::vector<qint32> set;                           // place among the card facts' sets, -1: none
+    const void *sets = nullptr;                        // the card facts' sets these places are of
 
     void build(const CardTable &t)
     {
-        static const QHash<QString, int> setOfFolded = [] {
-            QHash<QString, int> h;
-            for (int i = 0; i < SetList::count(); ++i)
-                h.insert(foldCase(SetList::displayForms().at(i)), i);
-            return h;
-        }();
+        const std::vector<CardFacts::SetInfo> &known = CardFacts::Facts().sets();
+        sets = known.data();
+        QHash<QString, int> setOfFolded;
+        for (int i = 0; i < int(known.size()); ++i)
+            if (!setOfFolded.contains(foldCase(known[size_t(i)].displayForm)))
+                setOfFolded.insert(foldCase(known[size_t(i)].displayForm), i);
         static const QStringList rarityTexts = {QStringLiteral("common"), QStringLiteral("uncommon"),
                                                 QStringLiteral("rare"), QStringLiteral("mythic rare|mythic"),
                                                 QStringLiteral("special"), QStringLiteral("basic land|basic")};
@@ -678,7 +683,7 @@ struct Columns {
             power.push_back(statValue(k.Power, &v) ? v : NoStat);
             toughness.push_back(statValue(k.Toughness, &v) ? v : NoStat);
             rarity.push_back(qint8(rarityOf.value(foldCase(k.Rarity), -1)));
-            set.push_back(qint16(setOfFolded.value(foldCase(k.Edition), -1)));
+            set.push_back(qint32(setOfFolded.value(foldCase(k.Edition), -1)));
         }
     }
 };
@@ -689,7 +694,8 @@ const Columns &columnsOf(const CardTable &t)
 {
     static std::vector<std::unique_ptr<Columns>> kept;
     for (const auto &c : kept)
-        if (c->table == &t && c->version == t.version() && c->count == t.count())
+        if (c->table == &t && c->version == t.version() && c->count == t.count()
+            && c->sets == CardFacts::Facts().sets().data())
             return *c;
     auto fresh = std::make_unique<Columns>();
     fresh->build(t);

@@ -39,7 +39,7 @@ struct Node {
     int colours = 0;       // Colour: bits of ColourBit
     QStringList rarities;  // Rarity: the rarity texts it stands for, case-folded
     int rarity = -1;       // Rarity: its place in the list of rarities
-    int set = -1;          // Set: the set's place in the set list
+    int set = -1;          // Set: the set's place among the card facts' sets
     QByteArray utf8;       // Name, Type, Oracle, Artist: `text` in UTF-8
 };
 

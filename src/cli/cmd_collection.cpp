@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "carddb/card.h"
 #include "carddb/setfile.h"
+#include "cli/clicatalogue.h"
 #include "collections/collectionexport.h"
 #include "collections/collectionfile.h"
 #include "collections/collectionimport.h"
@@ -39,6 +40,7 @@ bool loadCatalogue(const QString &root, CardTable &table, QTextStream &err)
         return false;
     }
     TKaart current;
+    Cli::useCardFacts(root, err);
     const auto entries = SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current);
     for (const auto &e : entries)
         if (!e.result.ok)

@@ -4,6 +4,7 @@
 #include "analysis/deckanalysis.h"
 #include "carddb/card.h"
 #include "carddb/setfile.h"
+#include "cli/clicatalogue.h"
 #include "decks/deck.h"
 
 #include <QFileInfo>
@@ -132,6 +133,7 @@ int deckCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err
     }
     CardTable table;
     TKaart current;
+    Cli::useCardFacts(root, err);
     const auto entries = SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current);
     for (const auto &e : entries)
         if (!e.result.ok)

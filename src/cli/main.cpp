@@ -4,6 +4,7 @@
 #include "carddb/cardlist.h"
 #include "carddb/cardquery.h"
 #include "carddb/setfile.h"
+#include "cli/clicatalogue.h"
 #include "cli/cmd_importmtgjson.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,7 @@ int catalogue(const QString &root, QTextStream &out, QTextStream &err)
         return 1;
     CardTable table;
     TKaart current;
+    Cli::useCardFacts(root, err);
     const auto entries = SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current);
     int failed = 0;
     for (const auto &e : entries) {
@@ -96,6 +98,7 @@ int search(const QString &root, const QString &text, QTextStream &out, QTextStre
         return 1;
     CardTable table;
     TKaart current;
+    Cli::useCardFacts(root, err);
     const auto entries = SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current);
     int failed = 0;
     for (const auto &e : entries)

@@ -13,6 +13,9 @@
 #include "config/formprefs.h"
 #include "decks/formdecks.h"
 #include "details/formfoto.h"
+#include "carddb/cardfacts.h"
+#include "carddb/setlist.h"
+#include "carddb/card.h"
 #include "support/appfixture.h"
 #include "support/testserver.h"
 #include "update/download.h"
@@ -58,6 +61,8 @@ private slots:
     void themeListAtStart();
     void collectionAndDeckTrees();
     void setSearchList();
+    void cardIndexAtStart_data();
+    void cardIndexAtStart();
     void collectionWindowBroughtBack();
 };
 
@@ -412,6 +417,63 @@ void TestStartup::setSearchList()
         items << FormDB->CB_SetSearch->itemText(i);
     QCOMPARE(items, QStringList({"Selected", "All", "Alliances", "Mirage"}));
     QCOMPARE(FormDB->CB_SetSearch->currentIndex(), 0);
+}
+
+// The card index beside the set files is read at start: without one the
+// program's sets work as they always did; a set beyond them is read after
+// them; a damaged index line is told like a damaged set file, and start-up
+// goes on.
+void TestStartup::cardIndexAtStart_data()
+{
+    QTest::addColumn<QByteArray>("index");     // sets.idx; empty: none
+    QTest::addColumn<QStringList>("sets");     // the set search list
+    QTest::addColumn<QString>("warning");      // part of the start's message; empty: none
+    QTest::newRow("no index: as before") << QByteArray() << QStringList{"Selected", "All", "Alliances", "Mirage"}
+                                         << QString();
+    QTest::newRow("a set beyond the program's")
+        << QByteArray("vellumtrove-sets 1\nDOM\tDominaria\t2018-04-27\texpansion\t1\tDominaria\n")
+        << QStringList{"Selected", "All", "Alliances", "Dominaria", "Mirage"} << QString();
+    QTest::newRow("a damaged index line")
+        << QByteArray("vellumtrove-sets 1\nDOM\tDominaria\t2018-04-27\texpansion\t1\tDominaria\nXLN\tIxalan\n")
+        << QStringList{"Selected", "All", "Alliances", "Dominaria", "Mirage"}
+        << "sets.idx: damaged line 3 skipped";
+}
+
+void TestStartup::cardIndexAtStart()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QStringList, sets);
+    QFETCH(QString, warning);
+    TestDataRoot root;
+    basicRoot(root);
+    if (!index.isEmpty()) {
+        root.write(QStringLiteral("MagicDB/sets.idx"), index);
+        root.addSet(QStringLiteral("Dominaria"), {card("442000", "Sample Knight", "Dominaria")});
+    }
+    TFormWarning::shownMessages().clear();
+    AppFixture app(root);
+    QStringList items;
+    for (int i = 0; i < FormDB->CB_SetSearch->count(); ++i)
+        items << FormDB->CB_SetSearch->itemText(i);
+    QCOMPARE(items, sets);
+    QCOMPARE(Cards().AantalKaarten(), index.isEmpty() ? 3 : 4);
+    QCOMPARE(CardFacts::Facts().folder(), root.file(QStringLiteral("MagicDB")));
+    QCOMPARE(int(CardFacts::Facts().sets().size()), SetList::count() + (index.isEmpty() ? 0 : 1));
+    QCOMPARE(CardFacts::Facts().codeOf(QStringLiteral("Mirage")), QStringLiteral("MIR"));
+    if (!index.isEmpty()) {
+        QCOMPARE(Cards().Kaarten.at(4).Edition, QStringLiteral("Dominaria"));
+        QCOMPARE(CardFacts::Facts().codeOf(QStringLiteral("Dominaria")), QStringLiteral("DOM"));
+    }
+    QStringList told;
+    for (const TFormWarning::Shown &m : TFormWarning::shownMessages())
+        told << m.title + QLatin1Char(':') + m.text;
+    if (warning.isEmpty()) {
+        QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
+    } else {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Some card sets could not be read:")), qPrintable(told.first()));
+        QVERIFY2(told.first().contains(warning), qPrintable(told.first()));
+    }
 }
 
 void TestStartup::collectionWindowBroughtBack()

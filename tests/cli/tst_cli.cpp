@@ -23,6 +23,7 @@ class TestCli : public QObject {
     Q_OBJECT
 private slots:
     void catalogue();
+    void setsBeyondTheProgramsOwn();
     void badInput_data();
     void badInput();
 };
@@ -39,6 +40,42 @@ void TestCli::catalogue()
                                    "Mirage\tMirage\t2\n"
                                    "Urza's Saga\tUrza_s_Saga\t1\n"
                                    "total\t3\n"));
+}
+
+// Set files beyond the program's 102, named and ordered by the card index:
+// the catalogue lists them after the program's sets in release order, the
+// search finds their cards with their set's name, and a damaged index line is
+// named on standard error without stopping anything.
+void TestCli::setsBeyondTheProgramsOwn()
+{
+    TestDataRoot root;
+    root.addSet(QStringLiteral("Mirage"), {card("1", "A", "Mirage")});
+    root.addSet(QStringLiteral("Dominaria"), {card("442000", "Shivan Sample", "Dominaria"), card("442001", "B", "Dominaria")});
+    root.addSet(QStringLiteral("Ixalan"), {card("435000", "Sample Raptor", "Ixalan")});
+    root.addSet(QStringLiteral("Unlisted_Set"), {card("9", "Stray Sample", "Unlisted Set")});
+    root.write(QStringLiteral("MagicDB/sets.idx"),
+               "vellumtrove-sets 1\n"
+               "DOM\tDominaria\t2018-04-27\texpansion\t2\tDominaria\n"
+               "XLN\tIxalan\t2017-09-29\texpansion\t1\tIxalan\n"
+               "BAD\tbroken line\n");
+    Run r = cli({QStringLiteral("catalogue"), root.path()});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("Mirage\tMirage\t1\n"
+                                   "Ixalan\tIxalan\t1\n"
+                                   "Dominaria\tDominaria\t2\n"
+                                   "Unlisted Set\tUnlisted_Set\t1\n"
+                                   "total\t5\n"));
+    QVERIFY2(r.err.contains(QStringLiteral("sets.idx: damaged line 4 skipped")), qPrintable(r.err));
+
+    r = cli({QStringLiteral("search"), root.path(), QStringLiteral("sample")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("435000\tSample Raptor\tIxalan\n"
+                                   "442000\tShivan Sample\tDominaria\n"
+                                   "9\tStray Sample\tUnlisted Set\n"
+                                   "3\n"));
+    r = cli({QStringLiteral("search"), root.path(), QStringLiteral("set:dominaria")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.endsWith(QStringLiteral("\tDominaria\n2\n")), qPrintable(r.out));
 }
 
 void TestCli::badInput_data()
