@@ -141,6 +141,7 @@ int cmdMakeServer(const QStringList &args, QTextStream &out, QTextStream &err)
     if (r.refused)
         return 1;
     out << "set files\t" << r.setFiles << '\n'
+        << "card index files\t" << r.indexFiles << '\n'
         << "mana pictures\t" << r.manaPictures << '\n'
         << "themes\t" << r.themes << '\n'
         << "program\t" << (r.program ? o.version : QStringLiteral("-")) << '\n'

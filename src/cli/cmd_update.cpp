@@ -3,6 +3,7 @@
 // itself is updated from the Update page only.
 
 #include "app/appstate.h"
+#include "carddb/cardfacts.h"
 #include "carddb/mana.h"
 #include "carddb/setfile.h"
 #include "themes/themearchive.h"
@@ -214,6 +215,21 @@ int cmdUpdate(const QStringList &args, QTextStream &out, QTextStream &err)
                       [local](const QString &d) { return UpdateCheck::installSetFile(d, local); },
                       SetFile::MaxFileSize);
         }
+        // The card index files, which a signed server lists in its manifest
+        // only; installed after the set files.
+        if (server.isSigned())
+            for (const UpdateCheck::SetEntry &e : UpdateCheck::indexEntries(server.manifest(), magicDb)) {
+                const QString path = QStringLiteral("MagicDB/") + e.name;
+                if (e.status == QLatin1String("SAME")) {
+                    run.line(e.status, path);
+                    continue;
+                }
+                const QString local = magicDb + QLatin1Char('/') + e.name;
+                const QString shown = e.name;
+                run.fetch(e.status, path, [shown](const QString &d) { return CardFacts::indexFileProblem(d, shown); },
+                          [local](const QString &d) { return UpdateCheck::installIndexFile(d, local); },
+                          CardFacts::MaxIndexBytes);
+            }
     }
 
     // Mana pictures: those missing here, and (from a signed server) those

@@ -8,6 +8,7 @@
 #include "app/formmessages.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
+#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
 #include "themes/formlaadthema.h"
 #include "themes/themearchive.h"
@@ -284,6 +285,14 @@ void TFormPrefs::checkForUpdates(bool told)
     const UpdateCheck::Counts c = UpdateCheck::compare(entries, a.StartDir + QStringLiteral("/MagicDB"));
     u.Changes = c.Changes;
     u.New = c.New;
+    // The card index files a signed server offers beside the set files: a
+    // new or changed one is a change of the card data.
+    if (m_server.isSigned())
+        for (const UpdateCheck::SetEntry &e : UpdateCheck::indexEntries(m_server.manifest(), a.StartDir + QStringLiteral("/MagicDB"))) {
+            if (e.status != QLatin1String("SAME"))
+                ++u.Changes;
+            entries << e;
+        }
     u.entries = entries;
     StringGrid1->beginUpdate();
     StringGrid1->setRowCount(int(entries.size()) + 1);
@@ -395,10 +404,13 @@ void TFormPrefs::installUpdates()
         LabelProgress->setText(QStringLiteral("DOWNLOAD: ") + e.name);
         ProgressBar1->setValue(qMin(p, ProgressBar1->maximum()));
         ProcessMessages();
-        const UpdateServer::Session::Fetched f = fetch(QStringLiteral("MagicDB/") + e.name, SetFile::MaxFileSize);
+        const bool index = UpdateCheck::isIndexFile(e.name);
+        const UpdateServer::Session::Fetched f =
+            fetch(QStringLiteral("MagicDB/") + e.name, index ? CardFacts::MaxIndexBytes : SetFile::MaxFileSize);
         if (!f.ok)
             continue;
-        const QString why = UpdateCheck::installSetFile(f.file, a.StartDir + QStringLiteral("/MagicDB/") + e.name);
+        const QString target = a.StartDir + QStringLiteral("/MagicDB/") + e.name;
+        const QString why = index ? UpdateCheck::installIndexFile(f.file, target) : UpdateCheck::installSetFile(f.file, target);
         QFile::remove(f.file);
         if (why.isEmpty())
             ++installed;

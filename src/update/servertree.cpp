@@ -2,6 +2,7 @@
 
 #include "app/safewrite.h"
 
+#include "carddb/cardfacts.h"
 #include "themes/themearchive.h"
 #include "themes/theme.h"
 #include "update/handover.h"
@@ -120,6 +121,20 @@ Result make(const Options &given)
     }
     list += '\n';
     writeFile(root + QStringLiteral("magicdb.dat"), list, r);
+
+    // The card index beside the set files: served and signed with them, but
+    // not listed in magicdb.dat, whose every line a client takes for a set
+    // file. A client finds them in the signed manifest.
+    for (const QString &name : CardFacts::indexFileNames()) {
+        const QString from = o.dataRoot + QStringLiteral("/MagicDB/") + name;
+        const QString to = root + QStringLiteral("MagicDB/") + name;
+        if (!QFileInfo(from).isFile()) {
+            QFile::remove(to);   // an earlier run's copy no longer tells the truth
+            continue;
+        }
+        if (copyFile(from, to, r))
+            ++r.indexFiles;
+    }
 
     // Mana pictures.
     const QFileInfoList mana = QDir(o.dataRoot + QStringLiteral("/Images/mana"))

@@ -18,6 +18,7 @@ struct Options {
 struct Result {
     QStringList problems;  // what could not be written or was left out, one line each
     int setFiles = 0;
+    int indexFiles = 0;    // the card index files served beside the set files
     int themes = 0;
     int manaPictures = 0;
     bool program = false;

@@ -3,7 +3,9 @@
 #include "app/safewrite.h"
 
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
+#include "update/signing.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -193,6 +195,47 @@ QString installSetFile(const QString &downloaded, const QString &target)
     if (!in.open(QIODevice::ReadOnly))
         return QStringLiteral("%1 cannot be read: %2").arg(downloaded, in.errorString());
     const QByteArray data = in.read(SetFile::MaxFileSize + 1);
+    in.close();
+    return SafeWrite::replace(target, data, target).message;
+}
+
+QList<SetEntry> indexEntries(const Signing::Manifest &manifest, const QString &magicDbDir)
+{
+    QList<SetEntry> out;
+    for (const QString &name : CardFacts::indexFileNames()) {
+        const auto it = manifest.files.constFind(QStringLiteral("MagicDB/") + name);
+        if (it == manifest.files.constEnd())
+            continue;
+        SetEntry e{name, QString::number(it->size), QString()};
+        const QString local = magicDbDir + QLatin1Char('/') + name;
+        QByteArray hash;
+        qint64 size = 0;
+        if (!QFileInfo::exists(local))
+            e.status = QStringLiteral("NEW");
+        else if (Signing::hashFile(local, hash, size) && size == it->size && hash == it->sha256)
+            e.status = QStringLiteral("SAME");
+        else
+            e.status = QStringLiteral("CHANGED");
+        out << e;
+    }
+    return out;
+}
+
+bool isIndexFile(const QString &name)
+{
+    return CardFacts::indexFileNames().contains(name);
+}
+
+QString installIndexFile(const QString &downloaded, const QString &target)
+{
+    const QString shown = QFileInfo(target).fileName();
+    const QString why = CardFacts::indexFileProblem(downloaded, shown);
+    if (!why.isEmpty())
+        return why;
+    QFile in(downloaded);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read: %2").arg(downloaded, in.errorString());
+    const QByteArray data = in.read(CardFacts::MaxIndexBytes + 1);
     in.close();
     return SafeWrite::replace(target, data, target).message;
 }

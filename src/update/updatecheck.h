@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Signing {
+struct Manifest;
+}
+
 namespace UpdateCheck {
 
 // The three lines of "versies.dat": the version text per platform. Missing
@@ -81,5 +85,17 @@ QString installSetFile(const QString &downloaded, const QString &target);
 // The check of installSetFile alone: why `downloaded` is no set file that
 // the reader takes (named `shown` in the text), or an empty text.
 QString checkSetFile(const QString &downloaded, const QString &shown);
+
+// The card index files (sets.idx, printings.idx, legality.idx) that a
+// signed server's manifest lists below "MagicDB/", compared with the local
+// ones in `magicDbDir` by size and SHA-256: "SAME", "CHANGED" or "NEW". They
+// are not in "magicdb.dat", which lists set files only (a program that does
+// not know them takes every listed file for a set file).
+QList<SetEntry> indexEntries(const Signing::Manifest &manifest, const QString &magicDbDir);
+// Whether `name` is one of those index files.
+bool isIndexFile(const QString &name);
+// Puts a downloaded index file in place of `target` when it reads as the
+// index its name says; an empty text, or why nothing was replaced.
+QString installIndexFile(const QString &downloaded, const QString &target);
 
 } // namespace UpdateCheck

@@ -5,6 +5,9 @@
 #include "app/formmessages.h"
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
+#include "carddb/card.h"
+#include "carddb/cardfacts.h"
+#include "carddb/formdb.h"
 #include "config/formprefs.h"
 #include "support/appfixture.h"
 #include "support/clirun.h"
@@ -38,6 +41,19 @@ void fillRoot(const TestDataRoot &root)
     root.addSet(QStringLiteral("Gamma_Set"), {{"31", "Gamma Elf", "{R}", "Creature - Elf", "1", "1", "Gamma Set",
                                                "C", "Text.", "", "0.10"}});
     root.addTheme(QStringLiteral("Sky"), 1);
+    // The card index an import writes beside the set files.
+    root.write(QStringLiteral("MagicDB/sets.idx"),
+               CardFacts::setIndexBytes({{QStringLiteral("ALP"), QStringLiteral("Alpha Set"), QStringLiteral("Alpha_Set"),
+                                          QDate(2018, 1, 1), QStringLiteral("expansion"), 1, -1},
+                                         {QStringLiteral("BET"), QStringLiteral("Beta Set"), QStringLiteral("Beta_Set"),
+                                          QDate(2019, 1, 1), QStringLiteral("expansion"), 1, -1},
+                                         {QStringLiteral("GAM"), QStringLiteral("Gamma Set"), QStringLiteral("Gamma_Set"),
+                                          QDate(2020, 1, 1), QStringLiteral("expansion"), 1, -1}}));
+    root.write(QStringLiteral("MagicDB/printings.idx"),
+               CardFacts::printingsBytes({{QStringLiteral("11"), QStringLiteral("Alpha Elf"), QStringLiteral("ALP"),
+                                           QStringLiteral("1"), QStringLiteral("u-11"), QString(), QStringLiteral("normal")},
+                                          {QStringLiteral("31"), QStringLiteral("Gamma Elf"), QStringLiteral("GAM"),
+                                           QStringLiteral("7"), QStringLiteral("u-31"), QString(), QStringLiteral("normal")}}));
 }
 } // namespace
 
@@ -81,6 +97,13 @@ void TestMakeServer::tree()
         QCOMPARE(readAll(base + QStringLiteral("MagicDB/") + e.name), readAll(root.file(QStringLiteral("MagicDB/") + e.name)));
     }
     QCOMPARE(names, (QStringList{"Alpha_Set.xml", "Beta_Set.xml", "Gamma_Set.xml"}));
+    // The card index is served beside the set files, but the set list names
+    // set files only.
+    for (const char *f : {"sets.idx", "printings.idx"})
+        QCOMPARE(readAll(base + QStringLiteral("MagicDB/") + QLatin1String(f)),
+                 readAll(root.file(QStringLiteral("MagicDB/") + QLatin1String(f))));
+    QVERIFY(!QFile::exists(base + QStringLiteral("MagicDB/legality.idx")));
+    QVERIFY2(r.out.contains(QStringLiteral("card index files\t2\n")), qPrintable(r.out));
     QCOMPARE(readAll(base + QStringLiteral("mana/GU.png")), readAll(root.file(QStringLiteral("Images/mana/GU.png"))));
     QCOMPARE(readAll(base + QStringLiteral("mana/GU.bmp")), readAll(root.file(QStringLiteral("Images/mana/GU.bmp"))));
     QCOMPARE(ThemeArchive::parseList(readAll(base + QStringLiteral("Themes/themes")), true),
@@ -180,6 +203,11 @@ void TestMakeServer::updateFromMadeServer()
     user.addSet(QStringLiteral("Beta_Set"), {{"21", "Beta Elf, older", "{U}", "Creature - Elf", "1", "1", "Beta Set",
                                               "C", "Text.", "", "0.10"}});
     QFile::remove(user.file(QStringLiteral("MagicDB/Gamma_Set.xml")));
+    // The user's index is of an earlier import, without Gamma Set.
+    user.write(QStringLiteral("MagicDB/sets.idx"),
+               CardFacts::setIndexBytes({{QStringLiteral("ALP"), QStringLiteral("Alpha Set"), QStringLiteral("Alpha_Set"),
+                                          QDate(2018, 1, 1), QStringLiteral("expansion"), 1, -1}}));
+    QFile::remove(user.file(QStringLiteral("MagicDB/printings.idx")));
     QFile::remove(user.file(QStringLiteral("Theme/Sky/close.png")));
     ThemeArchive::writeList(user.file(QStringLiteral("Theme/themes")), {QStringLiteral("Black")});
     QDir(user.file(QStringLiteral("Theme/Sky"))).removeRecursively();
@@ -191,12 +219,23 @@ void TestMakeServer::updateFromMadeServer()
             s << FormPrefs->StringGrid1->cell(0, r) + QLatin1Char(' ') + FormPrefs->StringGrid1->cell(1, r);
         return s;
     };
+    QCOMPARE(FormDB->LabelCardsInDB->text(), QStringLiteral("2"));
+    QVERIFY(!CardFacts::Facts().printing(QStringLiteral("31")));
     FormPrefs->BitBtn1Click();
-    QCOMPARE(statuses(), (QStringList{"SAME Alpha_Set.xml", "CHANGED Beta_Set.xml", "NEW Gamma_Set.xml"}));
+    QCOMPARE(statuses(), (QStringList{"SAME Alpha_Set.xml", "CHANGED Beta_Set.xml", "NEW Gamma_Set.xml",
+                                      "CHANGED sets.idx", "NEW printings.idx"}));
     QCOMPARE(FormPrefs->LB_AppChange->text(), QStringLiteral("No new version found"));
+    QCOMPARE(FormPrefs->LB_changes->text(), QStringLiteral("3 changes found"));
+    QCOMPARE(FormPrefs->LB_new->text(), QStringLiteral("1 sets found"));
     FormPrefs->BitBtn1Click();
-    QCOMPARE(statuses(), (QStringList{"SAME Alpha_Set.xml", "SAME Beta_Set.xml", "SAME Gamma_Set.xml"}));
-    for (const char *f : {"Beta_Set.xml", "Gamma_Set.xml"})
+    QCOMPARE(statuses(), (QStringList{"SAME Alpha_Set.xml", "SAME Beta_Set.xml", "SAME Gamma_Set.xml",
+                                      "SAME sets.idx", "SAME printings.idx"}));
+    // The catalogue and the card index are read again: the new set's card is there.
+    QCOMPARE(FormDB->LabelCardsInDB->text(), QStringLiteral("3"));
+    QCOMPARE(Cards().Kaarten.at(3).Name, QStringLiteral("Gamma Elf"));
+    QCOMPARE(CardFacts::Facts().printing(QStringLiteral("31"))->number, QStringLiteral("7"));
+    QCOMPARE(CardFacts::Facts().setByCode(QStringLiteral("gam"))->displayForm, QStringLiteral("Gamma Set"));
+    for (const char *f : {"Beta_Set.xml", "Gamma_Set.xml", "sets.idx", "printings.idx"})
         QCOMPARE(readAll(user.file(QStringLiteral("MagicDB/") + QLatin1String(f))),
                  readAll(maker.file(QStringLiteral("MagicDB/") + QLatin1String(f))));
 
@@ -253,6 +292,7 @@ void TestMakeServer::cliUpdate_data()
     QTest::newRow("check only") << "honest" << true << 0;
     QTest::newRow("set file changed after signing") << "tampered" << false << 1;
     QTest::newRow("theme archive changed after signing") << "tampered theme" << false << 1;
+    QTest::newRow("card index changed after signing") << "tampered index" << false << 1;
     QTest::newRow("signed by another key") << "other key" << false << 1;
     QTest::newRow("unsigned server") << "unsigned" << false << 1;
     QTest::newRow("unsigned server, check only") << "unsigned" << true << 1;
@@ -290,6 +330,10 @@ void TestMakeServer::cliUpdate()
         web.set(QStringLiteral("/update/vellumtrove/MagicDB/Beta_Set.xml"), 200,
                 TestDataRoot::cardBlock({"21", "Beta Elf, evil", "{U}", "Creature - Elf", "1", "1", "Beta Set", "C",
                                          "Text.", "", "0.10"}));
+    if (server == QLatin1String("tampered index"))
+        web.set(QStringLiteral("/update/vellumtrove/MagicDB/printings.idx"), 200,
+                CardFacts::printingsBytes({{QStringLiteral("31"), QStringLiteral("Evil Elf"), QStringLiteral("GAM"),
+                                            QStringLiteral("7"), QStringLiteral("u-31"), QString(), QString()}}));
     if (server == QLatin1String("tampered theme"))
         web.set(QStringLiteral("/update/vellumtrove/Themes/Sky.zip"), 200, readAll(out.filePath(QStringLiteral("update/vellumtrove/Themes/Black.zip"))));
 
@@ -300,6 +344,7 @@ void TestMakeServer::cliUpdate()
     user.addSet(QStringLiteral("Beta_Set"), {{"21", "Beta Elf", "{U}", "Creature - Elf", "1", "1", "Beta Set", "C",
                                               "Text.", "", "0.10"}});
     QFile::remove(user.file(QStringLiteral("MagicDB/Gamma_Set.xml")));
+    QFile::remove(user.file(QStringLiteral("MagicDB/printings.idx")));
     QFile::remove(user.file(QStringLiteral("Images/mana/GU.png")));
     QDir(user.file(QStringLiteral("Theme/Sky"))).removeRecursively();
     ThemeArchive::writeList(user.file(QStringLiteral("Theme/themes")), {QStringLiteral("Black")});
@@ -329,12 +374,14 @@ void TestMakeServer::cliUpdate()
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (code == 0 && !checkOnly) {
         for (const QString &f : {QStringLiteral("MagicDB/Beta_Set.xml"), QStringLiteral("MagicDB/Gamma_Set.xml"),
-                                 QStringLiteral("Theme/Sky/close.png")})
+                                 QStringLiteral("MagicDB/printings.idx"), QStringLiteral("Theme/Sky/close.png")})
             QCOMPARE(readAll(user.file(f)), readAll(maker.file(f)));
         QCOMPARE(readAll(user.file(QStringLiteral("Images/mana/GU.png"))),
                  readAll(maker.file(QStringLiteral("Images/mana/GU.png"))));
         QVERIFY(lines.contains(QStringLiteral("INSTALLED\tMagicDB/Gamma_Set.xml")));
         QVERIFY(lines.contains(QStringLiteral("SAME\tMagicDB/Alpha_Set.xml")));
+        QVERIFY(lines.contains(QStringLiteral("INSTALLED\tMagicDB/printings.idx")));
+        QVERIFY(lines.contains(QStringLiteral("SAME\tMagicDB/sets.idx")));
         QVERIFY(lines.contains(QStringLiteral("INSTALLED\tThemes/Sky.zip")));
         QVERIFY(r.out.startsWith(QStringLiteral("server\t127.0.0.1:%1\tsigned by key %2").arg(web.port()).arg(trusted)));
         // Nothing left in the temporary folder.
@@ -343,8 +390,10 @@ void TestMakeServer::cliUpdate()
     } else {
         // Every file of the user byte for byte as before.
         QCOMPARE(snapshot(), before);
-        if (checkOnly && code == 0)
+        if (checkOnly && code == 0) {
             QVERIFY(lines.contains(QStringLiteral("NEW\tMagicDB/Gamma_Set.xml")));
+            QVERIFY(lines.contains(QStringLiteral("NEW\tMagicDB/printings.idx")));
+        }
     }
     if (code != 0) {
         QVERIFY(!r.err.isEmpty());
