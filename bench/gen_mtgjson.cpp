@@ -5,7 +5,9 @@
 // multiverse id among them), then sets the program does not know until the
 // file has the size asked for (default 450 MB). Every card carries the bulky
 // parts of the real data the import passes over: foreign printings,
-// legalities, rulings, purchase links, printings.
+// rulings, purchase links, printings; and what the card index keeps:
+// collector numbers, uuids, sides, layouts, legalities, release dates and
+// set types.
 
 #include "update/mtgjsonsets.h"
 
@@ -44,6 +46,38 @@ std::string uuid(Rng &r)
     std::snprintf(b, sizeof b, "%08x-%04x-%04x-%04x-%08x%04x", r.next(), r.below(65536), r.below(65536),
                   r.below(65536), r.next(), r.below(65536));
     return b;
+}
+
+// The fields of a set and a card that the card index takes: release dates
+// spread over the years (the program's sets first, in their order), set
+// types, legality of every kind, and invented sets of which every 40th
+// shares the name of an earlier one.
+std::string releaseDate(int set, int programSets)
+{
+    const int day = set < programSets ? set * 66 : programSets * 66 + (set - programSets) * 9;
+    const int year = 1993 + day / 336;
+    char b[16];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", year, 1 + (day % 336) / 28, 1 + day % 28);
+    return b;
+}
+
+const char *setType(int set)
+{
+    static const char *const types[] = {"expansion", "core", "commander", "masters", "draft_innovation", "promo"};
+    return types[set % 6];
+}
+
+const char *legality(Rng &r)
+{
+    static const char *const values[] = {"Legal", "Legal", "Legal", "Legal", "Not Legal", "Banned", "Restricted"};
+    return r.pick(values);
+}
+
+std::string inventedSetName(int unknown, const std::string &code)
+{
+    if (unknown > 40 && unknown % 40 == 0)
+        return "Invented Set X" + std::to_string(1000 + unknown - 1).substr(1);
+    return "Invented Set " + code;
 }
 
 std::string text(Rng &r, int sentences)
@@ -94,7 +128,9 @@ void card(std::string &o, Rng &r, const std::string &code, int number, std::uint
         for (size_t k = 0; k < sizeof kFormats / sizeof *kFormats; ++k) {
             o += k ? ", \"" : "\"";
             o += kFormats[k];
-            o += "\": \"Legal\"";
+            o += "\": \"";
+            o += legality(r);
+            o += "\"";
         }
         o += "}, \"manaCost\": \"";
         o += r.pick(kCosts);
@@ -102,7 +138,8 @@ void card(std::string &o, Rng &r, const std::string &code, int number, std::uint
         o += split ? name + " // Other " + name : name;
         o += "\", ";
         if (split)
-            o += std::string("\"faceName\": \"") + (f ? "Other " : "") + name + "\", ";
+            o += std::string("\"faceName\": \"") + (f ? "Other " : "") + name + "\", \"side\": \"" + (f ? "b" : "a")
+                 + "\", ";
         o += "\"number\": \"" + std::to_string(number) + "\", \"originalText\": \"" + text(r, 2)
              + "\", \"originalType\": \"Summon Elf\", \"power\": \"2\", \"printings\": [\"" + code
              + "\", \"2ED\", \"3ED\", \"4ED\", \"5ED\"], \"purchaseUrls\": {\"cardKingdom\": "
@@ -155,7 +192,7 @@ int main(int argc, char **argv)
             char b[16];
             std::snprintf(b, sizeof b, "X%03d", ++unknown);
             code = b;
-            name = "Invented Set " + code;
+            name = inventedSetName(unknown, code);
             cards = 100 + int(r.below(300));
         }
         o += s ? ",\n\"" : "\n\"";
@@ -172,8 +209,8 @@ int main(int argc, char **argv)
             }
         }
         o += "], \"code\": \"" + code + "\", \"isFoilOnly\": false, \"name\": \"" + name
-             + "\", \"releaseDate\": \"2001-01-01\", \"tokens\": [], \"totalSetSize\": " + std::to_string(cards)
-             + ", \"type\": \"expansion\"}";
+             + "\", \"releaseDate\": \"" + releaseDate(s, int(table.size())) + "\", \"tokens\": [], \"totalSetSize\": "
+             + std::to_string(cards) + ", \"type\": \"" + setType(s) + "\"}";
     }
     o += "\n}}\n";
     written += (long long)std::fwrite(o.data(), 1, o.size(), f);
