@@ -67,6 +67,8 @@ struct Case {
     bool namesFile = true;
     qint64 faultAt = 40;
     std::function<QString()> write;
+    // Files the writer adds beside its file when it succeeds.
+    QStringList alsoWritten;
 };
 
 // Answers the downloads; null when this build has no test server.
@@ -206,6 +208,8 @@ Case prepare(Writer w, const QString &dir)
                   "\"type\": \"Instant\", \"rarity\": \"common\", \"manaCost\": \"{R}\", \"text\": \"Sample text.\", "
                   "\"identifiers\": {\"multiverseId\": \"101\"}}], \"tokens\": []}}}");
         c.faultAt = 60;
+        // The card index goes with the set files.
+        c.alsoWritten = {QStringLiteral("legality.idx"), QStringLiteral("printings.idx"), QStringLiteral("sets.idx")};
         c.write = [root = dir, json] {
             const MtgJson::Report r = MtgJson::importFiles({json}, root);
             return r.ok ? QString() : r.error;
@@ -423,6 +427,7 @@ void TestWriteFaults::writersWorkWithoutFaults()
     QStringList expected = listing(folder);
     if (!c.exists)
         expected << QFileInfo(c.file).fileName();
+    expected << c.alsoWritten;
     expected.sort();
     const QString error = c.write();
     QVERIFY2(error.isEmpty(), qPrintable(error));
