@@ -474,4 +474,9 @@ Store &Facts()
     return store;
 }
 
+int Store::uuidCount()
+{
+    return int(data().printingByUuid.size());
+}
+
 } // namespace CardFacts

@@ -127,6 +127,9 @@ public:
     // The card's legality in one format (NotLegal for an unknown name).
     Legality legalityIn(const QString &name, const QString &format);
 
+    // The number of printings with a uuid (the cards a price file can name).
+    int uuidCount();
+
 private:
     struct Data;
     Data &data();
