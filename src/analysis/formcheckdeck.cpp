@@ -4,6 +4,7 @@
 #include "app/forms.h"
 #include "app/widgetstringgrid.h"
 #include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "config/formprefs.h"
 #include "decks/formdecks.h"
 
@@ -32,6 +33,7 @@
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QToolTip>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -233,10 +235,13 @@ TFormCheckDeck::TFormCheckDeck(QWidget *parent) : QDialog(parent)
     TabSheet1 = tab(QStringLiteral("TabSheet1"), QStringLiteral("General"));
     TabSheet2 = tab(QStringLiteral("TabSheet2"), QStringLiteral("Legal Cards"));
     TabSheet3 = tab(QStringLiteral("TabSheet3"), QStringLiteral("Print"));
+    // After "Print", so the pages keep their places (the report icon opens page 2).
+    TabSheetFormats = tab(QStringLiteral("TabSheetFormats"), QStringLiteral("Formats"));
 
     buildGeneral();
     buildLegal();
     buildPrint();
+    buildFormats();
     PageControl1->setCurrentWidget(TabSheet1);
 
     // Centred on the screen.
@@ -422,6 +427,64 @@ void TFormCheckDeck::buildLegal()
     v->addWidget(Panel4);
 }
 
+void TFormCheckDeck::buildFormats()
+{
+    auto *v = new QVBoxLayout(TabSheetFormats);
+    v->setContentsMargins(6, 6, 6, 6);
+    auto *panel = makePanel(TabSheetFormats, QStringLiteral("PanelFormats"));
+    auto *p = new QVBoxLayout(panel);
+    p->setContentsMargins(8, 6, 8, 8);
+    LabelFormats = makeLabel(panel, QStringLiteral("LabelFormats"), QString(), true);
+    LabelFormats->setWordWrap(true);
+    TreeFormats = new QTreeWidget(panel);
+    TreeFormats->setObjectName(QStringLiteral("TreeFormats"));
+    TreeFormats->setColumnCount(3);
+    TreeFormats->setHeaderLabels({QStringLiteral("Format"), QStringLiteral("Verdict"), QStringLiteral("Problems")});
+    TreeFormats->setRootIsDecorated(true);
+    TreeFormats->setUniformRowHeights(true);
+    TreeFormats->setSelectionMode(QAbstractItemView::NoSelection);
+    TreeFormats->setStyleSheet(QStringLiteral("QTreeWidget { background: #f4f5f7; color: #1a1a1a; border-radius: 4px; }"));
+    p->addWidget(LabelFormats);
+    p->addWidget(TreeFormats, 1);
+    v->addWidget(panel);
+}
+
+void TFormCheckDeck::fillFormats()
+{
+    TreeFormats->clear();
+    if (!m_legality.hasData) {
+        LabelFormats->setText(DeckLegality::noDataText());
+        TreeFormats->hide();
+        return;
+    }
+    int legal = 0;
+    for (const DeckLegality::FormatVerdict &f : m_legality.formats)
+        legal += f.legal ? 1 : 0;
+    LabelFormats->setText(QStringLiteral("Legal in %1 of the %2 formats of the card data. Copies count main deck "
+                                         "and sideboard together.")
+                              .arg(legal)
+                              .arg(m_legality.formats.size()));
+    TreeFormats->show();
+    const QColor green(0x00, 0x80, 0x00), red(0xc0, 0x00, 0x00);
+    for (const DeckLegality::FormatVerdict &f : m_legality.formats) {
+        auto *item = new QTreeWidgetItem(TreeFormats, {f.format, f.legal ? QStringLiteral("legal") : QStringLiteral("not legal"),
+                                                       f.legal ? QString() : QString::number(f.problems.size())});
+        item->setForeground(1, f.legal ? green : red);
+        QFont bold = item->font(1);
+        bold.setBold(true);
+        item->setFont(1, bold);
+        for (const QString &problem : f.problems) {
+            auto *child = new QTreeWidgetItem(item, {QString(), QString(), problem});
+            child->setText(0, problem);
+            child->setText(2, QString());
+            child->setFirstColumnSpanned(true);
+        }
+        item->setExpanded(!f.legal);
+    }
+    TreeFormats->resizeColumnToContents(0);
+    TreeFormats->resizeColumnToContents(1);
+}
+
 void TFormCheckDeck::buildPrint()
 {
     auto *v = new QVBoxLayout(TabSheet3);
@@ -586,6 +649,7 @@ void TFormCheckDeck::FormShow()
 {
     // The deck as the decks window shows it: its labels and main-deck grid.
     DeckInput deck;
+    std::vector<DeckLegality::CardRow> allRows;
     if (FormDecks) {
         deck.name = FormDecks->LabelDeck->text();
         deck.cardsDeck = FormDecks->LabelCardsInDeck2->text();
@@ -596,6 +660,13 @@ void TFormCheckDeck::FormShow()
             bool ok = false;
             const qint64 copies = grid->cell(0, r).trimmed().toLongLong(&ok);
             deck.rows.append({ok ? copies : 0, grid->cell(1, r), grid->cell(2, r), grid->cell(4, r)});
+            allRows.push_back({ok ? copies : 0, grid->cell(1, r), false});
+        }
+        const StringGrid *side = FormDecks->StringGridSideBoard;
+        for (int r = 1; r < side->RowCount(); ++r) {
+            bool ok = false;
+            const qint64 copies = side->cell(0, r).trimmed().toLongLong(&ok);
+            allRows.push_back({ok ? copies : 0, side->cell(1, r), true});
         }
     }
     Formats formats;
@@ -604,13 +675,22 @@ void TFormCheckDeck::FormShow()
         formats.eternal = FormPrefs->Check2->isChecked();
         formats.online = FormPrefs->Check3->isChecked();
     }
-    ShowDeck(deck, formats);
+    ShowDeck(deck, formats, &allRows);
 }
 
-void TFormCheckDeck::ShowDeck(const DeckInput &deck, const Formats &formats)
+void TFormCheckDeck::ShowDeck(const DeckInput &deck, const Formats &formats,
+                              const std::vector<DeckLegality::CardRow> *allRows)
 {
     loadBackground();
     m_result = analyseDeck(deck, Cards().Kaarten, formats);
+    std::vector<DeckLegality::CardRow> mainRows;
+    if (!allRows) {
+        for (const DeckAnalysis::DeckRow &r : deck.rows)
+            mainRows.push_back({r.copies, r.name, false});
+        allRows = &mainRows;
+    }
+    m_legality = DeckLegality::check(*allRows, Cards().Kaarten, CardFacts::Facts());
+    fillFormats();
 
     Label_DeckName->setText(deck.name);
     Label_CardsDeck->setText(deck.cardsDeck);

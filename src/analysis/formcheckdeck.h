@@ -4,6 +4,7 @@
 // options of the deck report.
 
 #include "analysis/deckanalysis.h"
+#include "analysis/decklegality.h"
 #include "analysis/deckreport.h"
 
 #include <QFont>
@@ -15,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTreeWidget;
 class QWidget;
 class QFrame;
 class StringGrid;
@@ -39,7 +41,10 @@ public:
     void FormShow();
     // Fills the window from one deck: what FormShow does after reading the
     // decks window.
-    void ShowDeck(const DeckAnalysis::DeckInput &deck, const DeckAnalysis::Formats &formats);
+    // `allRows`: both parts of the deck for the "Formats" tab; without
+    // them, the main-deck rows of `deck`.
+    void ShowDeck(const DeckAnalysis::DeckInput &deck, const DeckAnalysis::Formats &formats,
+                  const std::vector<DeckLegality::CardRow> *allRows = nullptr);
     // Toggles the uncoloured slice of the pie.
     void BitBtn1Click();
     // Rebuilds the pie's slices from the last analysis.
@@ -47,11 +52,13 @@ public:
 
     // The analysis the window shows.
     const DeckAnalysis::Result &result() const { return m_result; }
+    const DeckLegality::Result &legality() const { return m_legality; }
     bool ShowUncolored = false;
 
     QLabel *ImageBackGround = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr;
+    QWidget *TabSheetFormats = nullptr;   // "Formats": legality per format of the card data
 
     // "General"
     QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
@@ -72,6 +79,13 @@ public:
     QFrame *Panel4 = nullptr;
     QLabel *Label7 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
+
+    // "Formats": one row per format (format, "legal" or "not legal", the
+    // number of problems), its problems below it; or, without legality in
+    // the card data, a text that says how to get it.
+    QLabel *LabelFormats = nullptr;
+    QTreeWidget *TreeFormats = nullptr;
+    void fillFormats();
 
     // "Print": the report options. The group is disabled until printing is
     // available; each control keeps its own designed state inside it.
@@ -104,6 +118,7 @@ private:
     void buildGeneral();
     void buildLegal();
     void buildPrint();
+    void buildFormats();
     void fillTables();
     void layoutTables();
     void fillCurve();
@@ -113,6 +128,7 @@ private:
     void loadBackground();
 
     DeckAnalysis::Result m_result;
+    DeckLegality::Result m_legality;
     QBarSet *m_bars = nullptr;
     QBarCategoryAxis *m_costAxis = nullptr;
     QFont m_costFont;   // the cost labels' full size

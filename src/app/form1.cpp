@@ -1,5 +1,8 @@
 #include "app/form1.h"
 
+#include "carddb/cardfacts.h"
+#include "decks/formdecks.h"
+
 #include "app/appstate.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
@@ -283,6 +286,7 @@ void TForm1::startupFirstShow()
     fillCollectionTree();
     FormSplash->setProgress(QStringLiteral("Loading Decks ..."));
     fillDeckTree();
+    FormDecks->markLegality();
     FormSplash->hide();
 
     LaadThema();
@@ -387,6 +391,8 @@ static void addToSetSearch(const QString &edition)
 
 void TForm1::KaartenLaden()
 {
+    // The card facts beside the set files are read again on their first use.
+    CardFacts::Facts().setFolder(App().StartDir + QStringLiteral("/MagicDB"));
     CardState &c = Cards();
     QStringList editions;
     const QString magicDb = App().StartDir + QStringLiteral("/MagicDB");

@@ -168,6 +168,10 @@ public:
     // "Import card data...": set files from a chosen MTGJSON file, then the
     // catalogue read again (src/update/form1_import.cpp).
     void ImportCardData();
+    // "Import prices..." of the Update page: today's prices (MTGJSON
+    // AllPricesToday.json) as the cards' values, then the catalogue and the
+    // loaded collection read again.
+    void ImportPrices();
     void ReloadCatalogue();
 
     // The preferences page "More Sets" gets one box per set of `sets`, each

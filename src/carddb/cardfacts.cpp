@@ -517,4 +517,9 @@ QString indexFileProblem(const QString &path, const QString &shown)
     return QString();
 }
 
+int Store::uuidCount()
+{
+    return int(data().printingByUuid.size());
+}
+
 } // namespace CardFacts

@@ -131,6 +131,8 @@ public:
     // card data import keeps those of the sets it does not replace).
     const std::vector<Printing> &allPrintings();
     const std::vector<CardLegality> &allLegality();
+    // The number of printings with a uuid (the cards a price file can name).
+    int uuidCount();
 
 private:
     struct Data;

@@ -3,6 +3,7 @@
 
 #include "app/appstate.h"
 #include "carddb/card.h"
+#include "carddb/price.h"
 #include "carddb/setfile.h"
 #include "cli/clicatalogue.h"
 #include "collections/collectionexport.h"
@@ -22,7 +23,8 @@ int collectionUsage(QTextStream &err)
            "       vellumtrove-cli collection import-csv DATA_ROOT CSV [NAME]\n"
            "       vellumtrove-cli collection add DATA_ROOT NAME CARD_ID\n"
            "  list        one line per card of collection NAME (count, id, name, set; tab-separated),\n"
-           "              then the total number of cards and of different cards\n"
+           "              then the total number of cards, of different cards and their value\n"
+           "              (the sum of count × value, two decimals)\n"
            "  export-csv  the collection as CSV (count, name, set, rarity, value, id) to OUT,\n"
            "              or to standard output without OUT\n"
            "  import-csv  reads CSV into a new collection NAME (default: the CSV file's name);\n"
@@ -88,7 +90,8 @@ int list(const QString &root, const QString &name, QTextStream &out, QTextStream
         out << k.Count << '\t' << k.Id << '\t' << k.Name << '\t' << k.Edition << '\n';
         total += k.Count;
     }
-    out << "total\t" << total << "\tdifferent\t" << entries.count() << '\n';
+    out << "total\t" << total << "\tdifferent\t" << entries.count() << "\tvalue\t"
+        << Price::fileForm(Price::totalOf(entries)) << '\n';
     return ok ? 0 : 1;
 }
 
@@ -130,6 +133,8 @@ int importCsv(const QString &root, const QString &csv, const QString &nameArg, Q
         err << "unmatched " << row << "\n";
     for (const QString &row : o.loose)
         err << "matched " << row << "\n";
+    for (const QString &row : o.badValues)
+        err << "value refused " << row << "\n";
     return 0;
 }
 

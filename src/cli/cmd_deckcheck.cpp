@@ -2,6 +2,8 @@
 // verdicts for one deck file, as one JSON object.
 
 #include "analysis/deckanalysis.h"
+#include "analysis/decklegality.h"
+#include "carddb/cardfacts.h"
 #include "carddb/card.h"
 #include "carddb/setfile.h"
 #include "cli/clicatalogue.h"
@@ -58,8 +60,14 @@ bool parseFormats(const QString &arg, Formats *f, QTextStream &err)
 }
 
 // The result as one JSON object, members in the order the window shows them.
-QByteArray deckCheckJson(const DeckInput &deck, const Result &r)
+QByteArray deckCheckJson(const DeckInput &deck, const Result &r, const DeckLegality::Result &legality)
 {
+    // Per format of the card data: {"legal": ..., "problems": [...]}; an
+    // empty object when the data holds no legality.
+    QJsonObject formats;
+    for (const DeckLegality::FormatVerdict &v : legality.formats)
+        formats.insert(v.format, QJsonObject{{QStringLiteral("legal"), v.legal},
+                                             {QStringLiteral("problems"), QJsonArray::fromStringList(v.problems)}});
     QJsonArray colours;
     for (const ColourRow &c : r.colours)
         colours.append(QJsonArray{c.colour, c.count});
@@ -89,6 +97,7 @@ QByteArray deckCheckJson(const DeckInput &deck, const Result &r)
         {"counters", counters},
         {"curve", curve},
         {"no_cost", r.noCost},
+        {"legality", formats},
     };
     QByteArray out = "{";
     for (const auto &[key, value] : members) {
@@ -151,6 +160,13 @@ int deckCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err
     for (const ::DeckRow &row : d.mainRows())
         in.rows.append({row.copies(), row.name, row.color, row.type});
     const Result r = analyseDeck(in, table, formats);
-    out << QString::fromUtf8(deckCheckJson(in, r));
+    CardFacts::Store facts;
+    facts.setFolder(root + QStringLiteral("/MagicDB"));
+    for (const QString &p : facts.problems())
+        err << "vellumtrove-cli: " << p << "\n";
+    const DeckLegality::Result legality = DeckLegality::check(DeckLegality::rowsOf(d), table, facts);
+    if (!legality.hasData)
+        err << "vellumtrove-cli: " << DeckLegality::noDataText() << "\n";
+    out << QString::fromUtf8(deckCheckJson(in, r, legality));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "carddb/setfile.h"
 #include "cli/clicatalogue.h"
 #include "cli/cmd_importmtgjson.h"
+#include "cli/cmd_importprices.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ int usage(QTextStream &err)
            "       vellumtrove-cli search DATA_ROOT TEXT\n"
            "       vellumtrove-cli deck show|import|export|add|missing|check ...   (vellumtrove-cli deck for details)\n"
            "       vellumtrove-cli import-mtgjson JSON_FILE... DATA_ROOT\n"
+           "       vellumtrove-cli import-prices PRICES_JSON DATA_ROOT [--source tcgplayer|cardmarket] [--foil]\n"
            "       vellumtrove-cli collection list|export-csv|import-csv|add ...  (vellumtrove-cli collection for details)\n"
            "       vellumtrove-cli make-server DATA_ROOT OUT_DIR [--program FILE --version TEXT] [--sign KEYFILE]\n"
            "       vellumtrove-cli make-key KEYFILE\n"
@@ -43,7 +45,10 @@ int usage(QTextStream &err)
            "              artist contain TEXT (ASCII letters in any case): id, name, set,\n"
            "              in catalogue order, then the number of matches\n";
     queryTerms(err);
-    err << "  make-server write the files of an update server for DATA_ROOT into OUT_DIR\n"
+    err << "  import-prices  today's retail prices (MTGJSON AllPricesToday.json) as the cards'\n"
+           "              values, for the cards whose uuid the card data import recorded;\n"
+           "              tcgplayer (USD) unless --source cardmarket (EUR); --foil: foil prices\n"
+           "  make-server write the files of an update server for DATA_ROOT into OUT_DIR\n"
            "              (serve OUT_DIR with any static web server); --sign adds a manifest of\n"
            "              every file, signed with KEYFILE\n"
            "  make-key    make a signing key pair: the secret key to KEYFILE, the public key\n"
@@ -139,6 +144,8 @@ int main(int argc, char **argv)
         return deckCommand(args.mid(2), out, err);
     if (cmd == QLatin1String("import-mtgjson") && args.size() >= 4)
         return importMtgJson(args.mid(2), out, err);
+    if (cmd == QLatin1String("import-prices"))
+        return importPrices(args.mid(2), out, err);
     if (cmd == QLatin1String("collection"))
         return collectionCommand(args.mid(2), out, err);
     if (cmd == QLatin1String("make-server"))

@@ -1,5 +1,7 @@
 #include "collections/collectionexport.h"
 
+#include "carddb/price.h"
+
 #include "app/safewrite.h"
 
 #include "carddb/cardcount.h"
@@ -84,7 +86,15 @@ QByteArray toCsv(const CardTable &entries)
     QByteArray out = csvLine(headers());
     for (const TKaart &k : entries)
         out += csvLine(rowOf(k));
+    out += csvLine(totalRow(entries));
     return out;
+}
+
+QStringList totalRow(const CardTable &entries)
+{
+    // No count: a program that reads the file as cards finds none here.
+    return {QString(), QStringLiteral("total"), QString(), QString(), Price::fileForm(Price::totalOf(entries)),
+            QString()};
 }
 
 bool writeCsv(const QString &path, const CardTable &entries, QString *error)
@@ -143,12 +153,16 @@ bool writeXlsx(const QString &path, const CardTable &entries, QString *error)
             bool number = false;
             double v = 0;
             // Counts and all-digit ids are numbers; so is a plain decimal value.
-            if (c == 0 || c == 4 || c == 5) {
+            if (c == 0 || c == 5) {
                 v = text.toDouble(&number);
                 if (c == 5)
                     number = isSafeCardId(text) && text.size() <= 15;
-                if (c == 4 && number)
-                    number = !text.trimmed().isEmpty();
+            } else if (c == 4) {
+                // Every value that is a price, in whatever form it was
+                // written, is a number in the workbook.
+                qint64 cents = 0;
+                number = Price::parse(text, &cents);
+                v = double(cents) / 100.0;
             }
             if (number)
                 worksheet_write_number(ws, row, lxw_col_t(c), c == 5 ? text.toDouble() : v, c == 4 ? money : nullptr);
@@ -156,6 +170,21 @@ bool writeXlsx(const QString &path, const CardTable &entries, QString *error)
                 worksheet_write_string(ws, row, lxw_col_t(c), text.toUtf8().constData(), nullptr);
         }
         ++row;
+    }
+    // The closing row: copies and value, each as a formula over the rows
+    // above (with its result cached for readers that do not compute).
+    if (row > 1) {
+        const QStringList total = totalRow(entries);
+        const QByteArray countSum = QStringLiteral("=SUM(A2:A%1)").arg(row).toUtf8();
+        // Count × value of each row, summed (an array formula: every
+        // spreadsheet computes it the same way).
+        const QByteArray valueSum = QStringLiteral("{=SUM(A2:A%1*E2:E%1)}").arg(row).toUtf8();
+        qint64 copies = 0;
+        for (const TKaart &k : entries)
+            copies += k.Count;
+        worksheet_write_formula_num(ws, row, 0, countSum.constData(), bold, double(copies));
+        worksheet_write_string(ws, row, 1, "total", bold);
+        worksheet_write_array_formula_num(ws, row, 4, row, 4, valueSum.constData(), money, total[4].toDouble());
     }
     for (int c = 0; c < titles.size(); ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(80, widths[size_t(c)] + 2) * 1.1, nullptr);
@@ -341,6 +370,12 @@ ImportResult importCsv(const QByteArray &bytesIn, const CardTable &catalogue)
                 v.remove(0, 1);
             return v;
         };
+        // The total row that closes our own export is no card.
+        if (rec + 1 == records.size() && field(colId).isEmpty() && field(colSet).isEmpty()
+            && field(colCount).isEmpty() && field(colName).compare(QLatin1String("total"), Qt::CaseInsensitive) == 0) {
+            --r.rows;
+            continue;
+        }
         // A line break or another control character in a field we keep
         // would change the lines of the collection file.
         bool control = false;
@@ -403,9 +438,14 @@ ImportResult importCsv(const QByteArray &bytesIn, const CardTable &catalogue)
             k.Name = name;
             ++r.keptUnknown;
         }
+        // A value is a price, kept in the files' form; anything else is
+        // left out (the card is kept) and named.
         const QString value = field(colValue);
-        if (!value.isEmpty() && !value.contains(QLatin1Char('[')))
-            k.DbPrice = value;
+        QString stored;
+        if (!value.isEmpty() && !Price::normalise(value, &stored, nullptr))
+            r.badValues << QStringLiteral("row %1: \"%2\" is not a price").arg(rowNumber).arg(TextCheck::shown(value));
+        else if (!value.isEmpty())
+            k.DbPrice = stored;
         k.Count = count;
         const auto existing = entryOfId.constFind(k.Id);
         if (existing != entryOfId.constEnd() && qint64(r.entries.at(*existing).Count) + count > CardCount::Max) {

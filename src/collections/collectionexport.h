@@ -22,9 +22,13 @@ QStringList headers();
 // cell beginning with "=", "+", "-", "@", a tab or a carriage return gets an
 // apostrophe in front, so that a spreadsheet takes it as text and never as a
 // formula (the import drops that apostrophe again).
+// The last row is the total: "total" in the name column and the value of
+// the collection (the sum of count × value, two decimals), no count.
 QByteArray toCsv(const CardTable &entries);
+QStringList totalRow(const CardTable &entries);
 
-// Writes the CSV or an .xlsx workbook (bold header row, fitted columns) to
+// Writes the CSV or an .xlsx workbook (bold header row, fitted columns, values
+// as numbers, a closing row whose count and value are SUM formulas) to
 // `path`: first to a temporary file beside it, then renamed over it, so a
 // failed export never leaves half a file. Refuses a collection file (.mgc).
 bool writeCsv(const QString &path, const CardTable &entries, QString *error);
@@ -49,6 +53,7 @@ struct ImportResult {
     int keptUnknown = 0;           // unmatched rows kept for their id
     QStringList unmatched;         // "row N: <text>" of every row not matched
     QStringList loose;             // "row N: <as written> → <taken>" of every row matched loosely
+    QStringList badValues;         // "row N: "abc" is not a price": the card kept, its value left out
 };
 
 // Reads a CSV of a collection: our own export or another program's
@@ -63,7 +68,9 @@ struct ImportResult {
 // every row not matched is listed in `unmatched`. Refused rows, listed there
 // too with their row numbers: a line break or another control character in
 // a field that is kept, a count above CardCount::Max, or a count that would
-// take the card's sum past it.
+// take the card's sum past it. A value is read as a price ("0,50", "$1.50",
+// "1.50 €") and kept as "0.50"; a value that is no price is left out and
+// listed in `badValues`. A closing "total" row of our own export is skipped.
 ImportResult importCsv(const QByteArray &bytes, const CardTable &catalogue);
 
 } // namespace CollectionExport

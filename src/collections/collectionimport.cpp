@@ -61,6 +61,7 @@ Outcome importFile(const QString &startDir, const QString &csvPath, const QStrin
     o.cards = r.entries.count();
     o.unmatched = r.unmatched;
     o.loose = r.loose;
+    o.badValues = r.badValues;
     qint64 copies = 0;
     for (const TKaart &k : r.entries)
         copies += k.Count;
@@ -79,6 +80,10 @@ Outcome importFile(const QString &startDir, const QString &csvPath, const QStrin
     if (!r.loose.isEmpty()) {
         m += QStringLiteral("\r%1 rows were matched loosely or by their set:").arg(r.loose.size());
         appendList(m, r.loose, listLimit);
+    }
+    if (!r.badValues.isEmpty()) {
+        m += QStringLiteral("\r%1 values are no price and were left out (the cards are kept):").arg(r.badValues.size());
+        appendList(m, r.badValues, listLimit);
     }
     o.message = m;
     return o;

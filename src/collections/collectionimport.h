@@ -15,6 +15,7 @@ struct Outcome {
     int cards = 0;            // distinct cards in the new collection
     QStringList unmatched;    // every row that matched no catalogue card
     QStringList loose;        // every row matched loosely, and the card and printing taken
+    QStringList badValues;    // every value that is no price (left out; the card is kept)
 };
 
 // Reads `csvPath` and writes it as the new collection `name` of `startDir`.

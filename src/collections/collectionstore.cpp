@@ -1,5 +1,7 @@
 #include "collections/collectionstore.h"
 
+#include "carddb/price.h"
+
 #include "app/appstate.h"
 #include "app/sharedfile.h"
 #include "carddb/cardcount.h"
@@ -369,9 +371,17 @@ bool editEntry(int index, int count, const QString &value, QString *error)
         return false;
     CardTable &t = Cards().VerzamelKaart;
     const TKaart old = t.at(index);
+    // A value the user changed must be a price and is kept in the files'
+    // form ("0,50 €" as "0.50"); one left as it was stays as it is.
+    QString stored = value;
+    if (value != old.DbPrice) {
+        QString problem;
+        if (!Price::normalise(value, &stored, &problem))
+            return fail(error, problem);
+    }
     TKaart changed = old;
     changed.Count = count;
-    changed.DbPrice = value;
+    changed.DbPrice = stored;
     t.set(index, changed);
     if (!writeTable(t, error)) {
         t.set(index, old);

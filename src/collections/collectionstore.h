@@ -60,7 +60,9 @@ AddOutcome AddKaartToVerzameling(const TKaart &card, int *index, QString *error 
 // Removes entry `index` (all its copies) and rewrites the file.
 bool removeEntry(int index, QString *error = nullptr);
 // Sets the count and value of entry `index` and rewrites the file; a count
-// of 0 removes the card.
+// of 0 removes the card. A changed value must be a price ("0,50", "$1.50",
+// "1.50 €" ...) or empty, and is stored as "0.50"; anything else is refused
+// with a message and nothing changes.
 bool editEntry(int index, int count, const QString &value, QString *error = nullptr);
 // Why `count` cannot be a card's number of copies (below 0, or above
 // CardCount::Max), or an empty string.

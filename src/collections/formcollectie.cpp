@@ -4,6 +4,7 @@
 #include "app/forms.h"
 #include "app/widgetnavigation.h"
 #include "app/widgetstringgrid.h"
+#include "carddb/price.h"
 #include "collections/collectionfile.h"
 #include "collections/formeditcard.h"
 #include "details/formfetchpictures.h"
@@ -83,6 +84,7 @@ TFormCollectie::TFormCollectie(QWidget *parent) : TToolWindow(collectieTraits(),
     LabelKaartenInVerzameling = silver("LabelKaartenInVerzameling", QStringLiteral("0"));
     Label3 = silver("Label3", QStringLiteral("(Different Cards:"));
     LabelDifferentCards2 = silver("LabelDifferentCards2", QStringLiteral("0"));
+    LabelValue = silver("LabelValue", QStringLiteral("Value shown: 0.00"));
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -252,6 +254,8 @@ void TFormCollectie::layoutContents()
         l->move(x, y);
         x += l->width() + 5;
     }
+    LabelValue->adjustSize();
+    LabelValue->move(x + 20, y);
 }
 
 void TFormCollectie::notice(const QString &title, const QString &text)
@@ -326,6 +330,22 @@ void TFormCollectie::showCounters()
     LabelKaartenInVerzameling->setText(QString::number(c.TotaalKaartenInVerzameling));
     LabelDifferentCards2->setText(QString::number(c.AantalKaartenInVerzameling()) + QLatin1Char(')'));
     LabelGeladenCollectie->setText(App().GeladenVerzameling);
+    showViewValue();
+}
+
+qint64 TFormCollectie::shownValue() const
+{
+    const StringGridModel *m = StringGrid1->model();
+    qint64 total = 0;
+    for (int r = 1; r < m->RowCount(); ++r)
+        total = Price::addCents(total, Price::timesCount(Price::centsOf(m->cellRef(ColValue, r)),
+                                                         m->cellRef(ColCount, r).toLongLong()));
+    return total;
+}
+
+void TFormCollectie::showViewValue()
+{
+    LabelValue->setText(QStringLiteral("Value shown: ") + Price::fileForm(shownValue()));
     layoutContents();
 }
 
@@ -338,6 +358,7 @@ void TFormCollectie::fillRows(const std::vector<int> &rows)
     for (int i : rows)
         writeRow(++r, t.at(i));
     StringGrid1->endUpdate();
+    showViewValue();
 }
 
 void TFormCollectie::buildView(View v, const QString &text)

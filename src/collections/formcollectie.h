@@ -39,6 +39,7 @@ public:
     QLabel *LabelKaartenInVerzameling = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *LabelDifferentCards2 = nullptr;
+    QLabel *LabelValue = nullptr;      // "Value shown:" and the sum of count × value of the listed rows
 
     // The search box above the grid: the database window's search over the
     // loaded collection.
@@ -97,6 +98,10 @@ public:
 
     // Recounts and shows the totals and the loaded name.
     void showCounters();
+    // The value of the rows the grid lists now (count × value of each), in
+    // cents, and the label that shows it.
+    qint64 shownValue() const;
+    void showViewValue();
     // Grid row `row` from collection entry `k`.
     void writeRow(int row, const TKaart &k);
     // The grid row whose ID column holds `id`, 0 when none.

@@ -208,7 +208,9 @@ void TFormEditCard::Button2Click()
                     grid->deleteRow(row);
                 } else {
                     grid->setCell(TFormCollectie::ColCount, row, QString::number(count));
-                    grid->setCell(TFormCollectie::ColValue, row, EditValue->text());
+                    const int at = Cards().VerzamelKaart.firstWithId(m_id);
+                    grid->setCell(TFormCollectie::ColValue, row,
+                                  at > 0 ? Cards().VerzamelKaart.at(at).DbPrice : EditValue->text());
                 }
             }
             FormCollectie->showCounters();

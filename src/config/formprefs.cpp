@@ -12,6 +12,10 @@
 #include "app/widgettoolwindow.h"
 #include "config/picturecache.h"
 #include "carddb/setlist.h"
+#include "carddb/cardfacts.h"
+#include "config/deckformat.h"
+#include "decks/formdecks.h"
+#include <QSignalBlocker>
 #include "update/download.h"
 
 #include <QGridLayout>
@@ -262,6 +266,18 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
         gv->addWidget(Check1);
         gv->addWidget(Check2);
         gv->addWidget(Check3);
+        auto *formatRow = new QHBoxLayout;
+        auto *formatLabel = new QLabel(QStringLiteral("Mark decks legal in:"), GroupBox7);
+        formatLabel->setObjectName(QStringLiteral("LabelDeckFormat"));
+        Combo_DeckFormat = new QComboBox(GroupBox7);
+        Combo_DeckFormat->setObjectName(QStringLiteral("Combo_DeckFormat"));
+        Combo_DeckFormat->setMinimumContentsLength(14);
+        formatRow->addWidget(formatLabel);
+        formatRow->addWidget(Combo_DeckFormat);
+        formatRow->addStretch();
+        gv->addLayout(formatRow);
+        connect(Combo_DeckFormat, QOverload<int>::of(&QComboBox::activated), this,
+                [this](int) { Combo_DeckFormatChange(); });
         col->addWidget(GroupBox7);
         RadioGroup1 = new QGroupBox(QStringLiteral("Options:"), sheet);
         RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -356,9 +372,41 @@ void TFormPrefs::hideEvent(QHideEvent *e)
         FormCloseQuery();
 }
 
+void TFormPrefs::fillDeckFormats()
+{
+    CardFacts::Store &facts = CardFacts::Facts();
+    const QString chosen = DeckFormat::read(App().ConfigDir);
+    QSignalBlocker block(Combo_DeckFormat);
+    Combo_DeckFormat->clear();
+    Combo_DeckFormat->addItem(QStringLiteral("(no format)"), QString());
+    for (const QString &f : facts.formats())
+        Combo_DeckFormat->addItem(f, f);
+    const int at = Combo_DeckFormat->findData(chosen);
+    Combo_DeckFormat->setCurrentIndex(at < 0 ? 0 : at);
+    const bool has = facts.hasLegality();
+    Combo_DeckFormat->setEnabled(has);
+    Combo_DeckFormat->setToolTip(has ? QStringLiteral("The decks window marks each deck legal or not in this format")
+                                     : QStringLiteral("The card data holds no legality: import the card data "
+                                                      "(Update page) first"));
+}
+
+void TFormPrefs::Combo_DeckFormatChange()
+{
+    QString error;
+    if (!DeckFormat::write(App().ConfigDir, Combo_DeckFormat->currentData().toString(), &error)) {
+        Form1->ShowMeWarning(QStringLiteral("The format was not kept"), error, QStringLiteral(" "),
+                             QStringLiteral("OK"), false, true);
+        fillDeckFormats();
+        return;
+    }
+    if (FormDecks)
+        FormDecks->markLegality();
+}
+
 void TFormPrefs::FormShow()
 {
     PageControl1->setCurrentIndex(0);
+    fillDeckFormats();
     OudThema = App().Thema;
     FontSizeSpin->setValue(App().FontSize);
     LB_App->setText(ProgramVersion);

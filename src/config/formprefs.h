@@ -122,6 +122,13 @@ public:
     // Deck Building
     QLabel *Image1 = nullptr;
     QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr;
+    // "Mark decks legal in:": the format whose legality the decks window
+    // marks on each deck (kept in its own file, config/deckformat.h); its
+    // first item is "(no format)". Disabled while the card data holds no
+    // legality.
+    QComboBox *Combo_DeckFormat = nullptr;
+    void fillDeckFormats();
+    void Combo_DeckFormatChange();
     QGroupBox *RadioGroup1 = nullptr;
 
     // Collection
@@ -143,6 +150,7 @@ public:
     QLabel *LabelProgress = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *ButtonImportCards = nullptr;   // Import card data...
+    QPushButton *ButtonImportPrices = nullptr;  // Import prices...
     QHBoxLayout *UpdateButtons = nullptr;    // bottom row of the page, BitBtn1 in its centre
     // State of the last check (Changes, New, App, VLinux, VWindows, VMacOS).
     UpdateCheck::State Updates;

@@ -163,9 +163,17 @@ void TFormPrefs::buildUpdatePage(QWidget *sheet)
                                                  "(AllPrintings.json or one file per set)"));
     ButtonImportCards->setAutoDefault(false);
     UpdateButtons->addWidget(ButtonImportCards);
-    // A space as wide on the left keeps BitBtn1 in the centre of the page.
-    UpdateButtons->insertSpacing(0, ButtonImportCards->sizeHint().width());
     connect(ButtonImportCards, &QPushButton::clicked, this, [] { Form1->ImportCardData(); });
+    ButtonImportPrices = new QPushButton(QStringLiteral("Import prices..."), sheet);
+    ButtonImportPrices->setObjectName(QStringLiteral("ButtonImportPrices"));
+    ButtonImportPrices->setToolTip(QStringLiteral("Take today's prices (MTGJSON AllPricesToday.json) as the values of "
+                                                  "the cards the card data import recorded"));
+    ButtonImportPrices->setAutoDefault(false);
+    UpdateButtons->addWidget(ButtonImportPrices);
+    connect(ButtonImportPrices, &QPushButton::clicked, this, [] { Form1->ImportPrices(); });
+    // A space as wide on the left keeps BitBtn1 in the centre of the page.
+    UpdateButtons->insertSpacing(0, ButtonImportCards->sizeHint().width() + ButtonImportPrices->sizeHint().width()
+                                        + UpdateButtons->spacing());
     v->addLayout(UpdateButtons);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormPrefs::BitBtn1Click);
@@ -177,6 +185,7 @@ void TFormPrefs::setUpdateRunning(bool running)
     m_updateRunning = running;
     BitBtn1->setEnabled(!running);
     ButtonImportCards->setEnabled(!running);
+    ButtonImportPrices->setEnabled(!running);
 }
 
 void TFormPrefs::BitBtn1Click()

@@ -3,7 +3,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "analysis/decklegality.h"
 #include "analysis/formcheckdeck.h"
+#include "carddb/cardfacts.h"
+#include "config/deckformat.h"
 #include "app/form1.h"
 #include "app/formmessages.h"
 #include "app/forms.h"
@@ -27,6 +30,7 @@
 #include <QHeaderView>
 #include <QTimer>
 #include <QMenu>
+#include <QPainter>
 
 #include "details/formfetchpictures.h"
 #include <QMouseEvent>
@@ -442,7 +446,98 @@ void TFormDecks::showDeck()
         a->setEnabled(cards);
     Image1->setEnabled(cards);
     Image1->setCursor(cards ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // The chosen deck's mark follows its changes.
+    if (!m_deck.name.isEmpty()) {
+        QString format = DeckFormat::read(App().ConfigDir);
+        if (!format.isEmpty() && CardFacts::Facts().formats().contains(format))
+            markDeckNode(deckNode(m_deck.group, m_deck.name), m_deck, format);
+    }
     layoutChrome();
+}
+
+namespace {
+
+QIcon verdictIcon(bool legal)
+{
+    static QIcon icons[2];
+    QIcon &icon = icons[legal ? 1 : 0];
+    if (icon.isNull()) {
+        QPixmap pm(12, 12);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(30, 30, 30), 1));
+        p.setBrush(legal ? QColor(0x2e, 0xa0, 0x43) : QColor(0xd0, 0x30, 0x30));
+        p.drawEllipse(QRectF(1, 1, 10, 10));
+        p.end();
+        icon = QIcon(pm);
+    }
+    return icon;
+}
+
+} // namespace
+
+void TFormDecks::markDeckNode(QTreeWidgetItem *node, const Deck &deck, const QString &format)
+{
+    if (!node)
+        return;
+    // Marks are no edit of the node's text.
+    const bool wasSetting = m_settingText;
+    m_settingText = true;
+    struct Restore {
+        bool &flag;
+        bool old;
+        ~Restore() { flag = old; }
+    } restore{m_settingText, wasSetting};
+    if (format.isEmpty()) {
+        node->setIcon(0, QIcon());
+        node->setToolTip(0, QString());
+        node->setData(0, Qt::AccessibleDescriptionRole, QVariant());
+        return;
+    }
+    const DeckLegality::Result r = DeckLegality::check(DeckLegality::rowsOf(deck), Cards().Kaarten, CardFacts::Facts());
+    const DeckLegality::FormatVerdict *v = r.of(format);
+    const bool legal = v && v->legal;
+    const QString verdict = (legal ? QStringLiteral("legal in ") : QStringLiteral("not legal in ")) + format;
+    QString tip = verdict;
+    if (v && !v->legal) {
+        const QStringList shown = v->problems.mid(0, 12);
+        tip += QStringLiteral(":\n") + shown.join(QLatin1Char('\n'));
+        if (v->problems.size() > shown.size())
+            tip += QStringLiteral("\n... and %1 more").arg(v->problems.size() - shown.size());
+    }
+    node->setIcon(0, verdictIcon(legal));
+    node->setToolTip(0, tip);
+    node->setData(0, Qt::AccessibleDescriptionRole, verdict);
+}
+
+void TFormDecks::markLegality()
+{
+    const QString start = App().StartDir;
+    QString format = DeckFormat::read(App().ConfigDir);
+    CardFacts::Store &facts = CardFacts::Facts();
+    if (!format.isEmpty() && !facts.formats().contains(format))
+        format.clear();   // no legality data, or a format the data does not name
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = TreeView1->topLevelItem(i);
+        DeckGroup g;
+        if (!DeckGroups::fromNodeText(top->text(0), &g))
+            continue;
+        for (int j = 0; j < top->childCount(); ++j) {
+            QTreeWidgetItem *node = top->child(j);
+            if (format.isEmpty()) {
+                markDeckNode(node, Deck(), format);
+                continue;
+            }
+            if (g == m_deck.group && node->text(0) == m_deck.name && !m_deck.name.isEmpty()) {
+                markDeckNode(node, m_deck, format);
+                continue;
+            }
+            Deck d;
+            d.read(DeckGroups::deckPath(start, g, node->text(0)), g, Cards().Kaarten);
+            markDeckNode(node, d, format);
+        }
+    }
 }
 
 void TFormDecks::reportProblem(const QString &title, const QString &text)
@@ -584,6 +679,7 @@ void TFormDecks::followDeckFiles()
         showDeck();
         updateDeckTargetMenus();
     }
+    markLegality();
     watchDeckFiles();
 }
 

@@ -75,6 +75,12 @@ public:
     // Follows deck files added, removed or changed by other programs: the
     // tree's deck nodes and the chosen deck's grids.
     void followDeckFiles();
+    // Marks every deck node legal or not in the format chosen in the
+    // preferences (a green or red disc, the verdict and its problems as the
+    // tooltip); without a chosen format or legality data, no marks.
+    void markLegality();
+    // The same for one node, from a deck already read.
+    void markDeckNode(QTreeWidgetItem *node, const Deck &deck, const QString &format);
     // Writes the chosen deck as it is (HerschrijfDeck); false after a
     // reported failure.
     bool writeDeck();

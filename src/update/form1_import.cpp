@@ -2,6 +2,10 @@
 // the card index from MTGJSON card data, then the catalogue read again.
 
 #include "app/form1.h"
+#include "decks/formdecks.h"
+#include "carddb/cardfacts.h"
+#include "collections/formcollectie.h"
+#include "update/priceimport.h"
 
 #include "app/appstate.h"
 #include "app/formmessages.h"
@@ -128,4 +132,60 @@ void TForm1::ReloadCatalogue()
     const int again = sets->findText(chosen);
     sets->setCurrentIndex(again >= 0 ? again : 0);
     Ladensets();
+    // New card data may bring legality: the decks' marks follow it.
+    if (FormDecks)
+        FormDecks->markLegality();
+}
+
+void TForm1::ImportPrices()
+{
+    if (FormPrefs->updateRunning())
+        return;
+    ImportRunning running;
+    const QString file = Messages::openFileName(QStringLiteral("Import prices"), QDir::homePath(),
+                                                QStringLiteral("MTGJSON prices (*.json);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    CardFacts::Store &facts = CardFacts::Facts();
+    facts.setFolder(App().StartDir + QStringLiteral("/MagicDB"));
+    if (!facts.hasPrintings()) {
+        ShowMeWarning(QStringLiteral("Prices not imported"),
+                      QStringLiteral("The card data holds no MTGJSON uuids, so no price can be matched to a card. "
+                                     "Import the card data (\"Import card data...\") first, then its prices."),
+                      QStringLiteral(" "), QStringLiteral("OK"), false, true);
+        return;
+    }
+    // The provider: TCGplayer's prices are in US dollars, Cardmarket's in euros.
+    App().Answer = true;
+    ShowMeWarning(QStringLiteral("Which prices?"),
+                  QStringLiteral("Take the retail prices of TCGplayer (US dollars) or of Cardmarket (euros)?"),
+                  QStringLiteral("TCGplayer"), QStringLiteral("Cardmarket"), true, true);
+    PriceImport::Options options;
+    options.source = App().Answer ? QStringLiteral("tcgplayer") : QStringLiteral("cardmarket");
+    const QString shown = QFileInfo(file).fileName();
+    FormSplash->centreOnScreen();
+    FormSplash->show();
+    FormSplash->raise();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int lastPercent = -1;
+    const PriceImport::Report r =
+        PriceImport::importFile(file, App().StartDir, facts, options, [&](qint64 done, qint64 total) {
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent == lastPercent)
+                return;
+            lastPercent = percent;
+            FormSplash->setProgress(QStringLiteral("Reading %1 ... %2%").arg(shown).arg(percent));
+        });
+    if (!r.written.isEmpty()) {
+        FormSplash->setProgress(QStringLiteral("Loading the card data ..."));
+        ReloadCatalogue();
+        // The loaded collection's cards take their values from the catalogue.
+        if (FormCollectie && !App().GeladenVerzameling.isEmpty())
+            FormCollectie->LaadVerzameling(App().GeladenVerzameling);
+    }
+    QApplication::restoreOverrideCursor();
+    FormSplash->hide();
+    ShowMeWarning(r.ok ? QStringLiteral("Prices imported") : QStringLiteral("Prices not imported"),
+                  PriceImport::describe(r, options).join(QLatin1Char('\r')), QStringLiteral(" "), QStringLiteral("OK"),
+                  false, true);
 }

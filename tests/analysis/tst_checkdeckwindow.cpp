@@ -3,7 +3,10 @@
 // uncoloured slice, and that a new showing starts afresh.
 
 #include "analysis/formcheckdeck.h"
+#include "app/appstate.h"
 #include "app/forms.h"
+#include "carddb/cardfacts.h"
+#include "config/deckformat.h"
 #include "app/widgetstringgrid.h"
 #include "config/formprefs.h"
 #include "decks/deck.h"
@@ -16,6 +19,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPieSeries>
@@ -101,6 +105,8 @@ private slots:
     void formatBoxesSteerTheCheck();
     void openedFromDecksWindow();
     void printTabOptions();
+    void formatsTab();
+    void decksMarkedForFormat();
 
 private:
     TestDataRoot *m_root = nullptr;
@@ -350,6 +356,99 @@ void TestCheckDeckWindow::openedFromDecksWindow()
     QCOMPARE(seen.types, (QStringList{"Land||20|83.33 %", "|Basic Land|20|", "|Other|0|", "Creatures||4|16.67 %",
                                       "|Creature - Elf|4|"}));
     QCOMPARE(seen.bars, 2);
+}
+
+// The "Formats" tab: without legality data it says how to get it; with it,
+// one row per format of the data, its verdict and its problems, the
+// sideboard counted with the main deck. Opened from the decks window with
+// the event loop running, as a user opens it.
+void TestCheckDeckWindow::formatsTab()
+{
+    auto open = [](const QString &deck) {
+        FormCheckDeck->hide();
+        FormDecks->TreeView1->setCurrentItem(FormDecks->deckNode(DeckGroup::User, deck));
+        QStringList seen;
+        QTimer::singleShot(0, FormCheckDeck, [&seen] {
+            TFormCheckDeck *w = FormCheckDeck;
+            w->PageControl1->setCurrentWidget(w->TabSheetFormats);
+            seen << w->LabelFormats->text() << (w->TreeFormats->isVisibleTo(w) ? "tree" : "no tree");
+            for (int i = 0; i < w->TreeFormats->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *f = w->TreeFormats->topLevelItem(i);
+                QStringList problems;
+                for (int j = 0; j < f->childCount(); ++j)
+                    problems << f->child(j)->text(0);
+                seen << f->text(0) + QLatin1Char('|') + f->text(1) + QLatin1Char('|') + problems.join(QLatin1String(" / "));
+            }
+            w->reject();
+        });
+        FormDecks->MI_CheckDeck1->trigger();
+        return seen;
+    };
+    QCOMPARE(FormCheckDeck->PageControl1->tabText(3), QStringLiteral("Formats"));
+    QStringList seen = open(QStringLiteral("Red Green"));
+    QCOMPARE(seen.size(), 2);
+    QVERIFY2(seen[0].contains(QStringLiteral("Import the card data")), qPrintable(seen[0]));
+    QCOMPARE(seen[1], QStringLiteral("no tree"));
+
+    QStringList lines;
+    for (const char *name : {"Forest", "Mountain", "Sample Elf", "Sample Goblin", "Sample Bolt"})
+        lines << QString::fromLatin1(name) + QStringLiteral("\tmodern=L\tpauper=L");
+    lines << QStringLiteral("Sample Burn\tmodern=L");
+    m_root->write(QStringLiteral("MagicDB/legality.idx"), "vellumtrove-legality 1\n" + lines.join('\n').toUtf8() + '\n');
+    CardFacts::Facts().reload();
+    seen = open(QStringLiteral("Red Green"));
+    // The sideboard's 15 Sample Burn count too.
+    QCOMPARE(seen.mid(1), (QStringList{"tree",
+                                       "modern|not legal|main deck: 27 cards, fewer than 60 / Sample Bolt: 5 copies, "
+                                       "more than 4 / Sample Card From Nowhere: unknown card / Sample Burn: 15 copies, "
+                                       "more than 4",
+                                       "pauper|not legal|main deck: 27 cards, fewer than 60 / Sample Bolt: 5 copies, "
+                                       "more than 4 / Sample Card From Nowhere: unknown card / Sample Burn: not legal / "
+                                       "Sample Burn: 15 copies, more than 4"}));
+    QVERIFY2(seen[0].contains(QStringLiteral("0 of the 2 formats")), qPrintable(seen[0]));
+}
+
+// The decks window marks each deck legal or not for the format chosen in
+// the preferences, kept in its own file beside the settings.
+void TestCheckDeckWindow::decksMarkedForFormat()
+{
+    m_root->write(QStringLiteral("Decks/Added/Sixty.dec"),
+                  "VellumTrove Deck\n#Fileversion 0.02\n4;Sample Elf\n56;Forest\nSB;4;Sample Goblin\n");
+    FormDecks->followDeckFiles();
+    QTreeWidgetItem *sixty = FormDecks->deckNode(DeckGroup::User, QStringLiteral("Sixty"));
+    QTreeWidgetItem *woods = FormDecks->deckNode(DeckGroup::User, QStringLiteral("Woods"));
+    QVERIFY(sixty && woods);
+    // No format chosen: no marks.
+    QVERIFY(sixty->icon(0).isNull());
+
+    FormPrefs->fillDeckFormats();
+    QComboBox *combo = FormPrefs->Combo_DeckFormat;
+    QVERIFY(combo->isEnabled());
+    QCOMPARE(combo->count(), 3);   // "(no format)", modern, pauper
+    combo->setCurrentIndex(combo->findText(QStringLiteral("modern")));
+    FormPrefs->Combo_DeckFormatChange();
+    QCOMPARE(DeckFormat::read(App().ConfigDir), QStringLiteral("modern"));
+    QFile kept(App().ConfigDir + QStringLiteral("/deckformat"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("modern\n"));
+
+    QCOMPARE(sixty->data(0, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("legal in modern"));
+    QVERIFY(!sixty->icon(0).isNull());
+    QCOMPARE(woods->data(0, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("not legal in modern"));
+    QVERIFY2(woods->toolTip(0).contains(QStringLiteral("main deck: 24 cards, fewer than 60")), qPrintable(woods->toolTip(0)));
+    QCOMPARE(sixty->text(0), QStringLiteral("Sixty"));   // the name stays the node's text
+
+    // A change to the chosen deck moves its mark at once.
+    FormDecks->TreeView1->setCurrentItem(sixty);
+    QVERIFY(FormDecks->changeDeck(Deck::Change{Deck::Change::AddCopy, Deck::Main, QStringLiteral("Sample Elf")}));
+    QCOMPARE(sixty->data(0, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("not legal in modern"));
+    QVERIFY2(sixty->toolTip(0).contains(QStringLiteral("Sample Elf: 5 copies, more than 4")), qPrintable(sixty->toolTip(0)));
+
+    // Back to no format: the marks go.
+    combo->setCurrentIndex(0);
+    FormPrefs->Combo_DeckFormatChange();
+    QVERIFY(woods->icon(0).isNull());
+    QCOMPARE(woods->toolTip(0), QString());
 }
 
 QTEST_MAIN(TestCheckDeckWindow)

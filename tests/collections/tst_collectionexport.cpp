@@ -91,6 +91,8 @@ private slots:
     void importRefusals();
     void importRefusesRowsThatWouldBreakTheFile_data();
     void importRefusesRowsThatWouldBreakTheFile();
+    void importValues_data();
+    void importValues();
     void cliCollection();
 };
 
@@ -122,7 +124,7 @@ void TestCollectionExport::csvQuoting()
     CardTable t;
     t.append(entry("42", name, "Alpha", 3, "1.5"));
     const QByteArray csv = toCsv(t);
-    QCOMPARE(csv, "count,name,set,rarity,value,id\r\n3," + field + ",Alpha,Rare,1.5,42\r\n");
+    QCOMPARE(csv, "count,name,set,rarity,value,id\r\n3," + field + ",Alpha,Rare,1.5,42\r\n,total,,,4.50,\r\n");
 }
 
 void TestCollectionExport::csvParsesWhatItWrites()
@@ -132,10 +134,11 @@ void TestCollectionExport::csvParsesWhatItWrites()
     t.append(entry("7", "Say \"Hi\"\r\nTwice", "Odd; Set", 1, "3"));
     t.append(entry("8", "", "", 9));
     const std::vector<QStringList> rows = parseCsv(toCsv(t), guessSeparator(toCsv(t)));
-    QCOMPARE(int(rows.size()), 4);
+    QCOMPARE(int(rows.size()), 5);
     QCOMPARE(rows[1], (QStringList{"2", "Fire, Ice", "Beta", "Rare", "", "4"}));
     QCOMPARE(rows[2], (QStringList{"1", "Say \"Hi\"\r\nTwice", "Odd; Set", "Rare", "3", "7"}));
     QCOMPARE(rows[3], (QStringList{"9", "", "", "Rare", "", "8"}));
+    QCOMPARE(rows[4], (QStringList{"", "total", "", "", "3.00", ""}));
 
     // The file's own leading byte-order mark goes; one that begins a field
     // (here: right after the separator, and first in the next line) stays.
@@ -156,6 +159,9 @@ void TestCollectionExport::xlsxWorkbook()
     t.append(entry("77", "Sample Elf", "Alpha", 11, "n/a"));
     // A name that a spreadsheet would run as a formula stays a string.
     t.append(entry("78", "=HYPERLINK(\"http://x.test/\",\"Elf\")", "+Beta", 1, "-1"));
+    // Values in other forms than the files' own are numbers too.
+    t.append(entry("79", "Comma Elf", "Beta", 2, "1,50 €"));
+    t.append(entry("80", "Dollar Elf", "Beta", 1, "$2.25"));
     const QString path = dir.filePath(QStringLiteral("out.xlsx"));
     QString error;
     QVERIFY2(writeXlsx(path, t, &error), qPrintable(error));
@@ -168,9 +174,19 @@ void TestCollectionExport::xlsxWorkbook()
     }
     for (const char *s : {"count", "name", "set", "rarity", "value", "id", "Fire, Ice &amp; &lt;Co&gt;", "Sample Elf",
                           "n/a", "<v>11</v>", "<v>77</v>", "<v>0.4</v>", "formatCode=\"0.00\"", "<b/>", "<col ",
-                          "=HYPERLINK(", "+Beta"})
+                          "=HYPERLINK(", "+Beta", "<v>1.5</v>", "<v>2.25</v>", "total"})
         QVERIFY2(xml.contains(s), s);
-    QVERIFY(!xml.contains("<f>"));
+    // Every value that is a price is a number, whatever its form; the rest
+    // stay text.
+    QVERIFY(!xml.contains("1,50"));
+    QVERIFY(!xml.contains("$"));
+    // The closing row sums the copies and count × value as formulas (with
+    // their results), and those are the only formulas: no name becomes one.
+    const std::optional<QByteArray> sheet = zipEntry(path, "xl/worksheets/sheet1.xml");
+    QVERIFY(sheet);
+    QCOMPARE(sheet->count("<f"), 2);
+    QVERIFY2(sheet->contains("<f>SUM(A2:A6)</f><v>17</v>"), sheet->constData());
+    QVERIFY2(sheet->contains(">SUM(A2:A6*E2:E6)</f><v>6.05</v>"), sheet->constData());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
 }
 
@@ -259,6 +275,52 @@ void TestCollectionExport::importLayouts()
     QCOMPARE(describe(t), cards);
     if (cards.contains(QStringLiteral("9001x2")))
         QCOMPARE(t.at(t.firstWithId(QStringLiteral("9001"))).Name, QStringLiteral("Lost Card"));
+}
+
+void TestCollectionExport::importValues_data()
+{
+    QTest::addColumn<QByteArray>("value");   // the CSV cell, quoted as needed
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("file form") << QByteArray("0.35") << "0.35" << false;
+    QTest::newRow("decimal comma") << QByteArray("\"0,50\"") << "0.50" << false;
+    QTest::newRow("dollar") << QByteArray("$1.50") << "1.50" << false;
+    QTest::newRow("euro after") << QByteArray("1.50 €") << "1.50" << false;
+    QTest::newRow("thousands") << QByteArray("\"$1,200.00\"") << "1200.00" << false;
+    QTest::newRow("empty: the catalogue's") << QByteArray("") << "0.10" << false;
+    QTest::newRow("a word") << QByteArray("cheap") << "0.10" << true;
+    QTest::newRow("two prices") << QByteArray("1.50 2.00") << "0.10" << true;
+}
+
+// A value is a price in any usual form and is kept as "0.50"; what is no
+// price is left out, named, and the card is kept.
+void TestCollectionExport::importValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, stored);
+    QFETCH(bool, refused);
+    const CardTable cat = catalogue();
+    const ImportResult r = importCsv("count,name,set,price\n2,Sample Elf,Alpha," + value + "\n", cat);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(describe(r.entries), QStringList{"1x2"});
+    QCOMPARE(r.entries.at(1).DbPrice, stored);
+    QCOMPARE(r.badValues.size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY2(r.badValues.first().startsWith(QStringLiteral("row 2: \"")), qPrintable(r.badValues.first()));
+
+    QTemporaryDir root;
+    QDir(root.path()).mkdir(QStringLiteral("Collections"));
+    const QString csvPath = root.filePath(QStringLiteral("v.csv"));
+    QFile f(csvPath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("count,name,set,price\n2,Sample Elf,Alpha," + value + "\n");
+    f.close();
+    const CollectionImport::Outcome o = CollectionImport::importFile(root.path(), csvPath, QStringLiteral("V"), cat);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(o.message.contains(QStringLiteral("no price")), refused);
+    const CollectionFile::ReadResult back = CollectionFile::read(CollectionFile::pathOf(root.path(), QStringLiteral("V")), cat);
+    QVERIFY(back.ok);
+    QCOMPARE(back.entries.at(0).DbPrice, stored);
 }
 
 // Real-shaped exports of today's collection apps against real set names:
@@ -450,12 +512,12 @@ void TestCollectionExport::cliCollection()
 
     CliRun r = runCli({"collection", "list", root.path(), "Mine"});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, "2\t1002\tSample, Golem\t" + alpha + "\n1\t31337\tUnknown Card\t\ntotal\t3\tdifferent\t2\n");
+    QCOMPARE(r.out, "2\t1002\tSample, Golem\t" + alpha + "\n1\t31337\tUnknown Card\t\ntotal\t3\tdifferent\t2\tvalue\t0.40\n");
 
     r = runCli({"collection", "export-csv", root.path(), "Mine"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, "count,name,set,rarity,value,id\r\n2,\"Sample, Golem\"," + alpha
-                        + ",Uncommon,0.20,1002\r\n1,Unknown Card,,,,31337\r\n");
+                        + ",Uncommon,0.20,1002\r\n1,Unknown Card,,,,31337\r\n,total,,,0.40,\r\n");
     const QString out = root.file(QStringLiteral("out.csv"));
     QCOMPARE(runCli({"collection", "export-csv", root.path(), "Mine", out}).code, 0);
 
@@ -463,7 +525,8 @@ void TestCollectionExport::cliCollection()
     QCOMPARE(r.code, 0);
     QVERIFY2(r.err.contains("unmatched row 3"), qPrintable(r.err));
     r = runCli({"collection", "list", root.path(), "Copy"});
-    QVERIFY(r.out.endsWith("total\t3\tdifferent\t2\n"));
+    // The export's total row is no card; the values come back.
+    QVERIFY2(r.out.endsWith("total\t3\tdifferent\t2\tvalue\t0.40\n"), qPrintable(r.out));
     // Loose matches are named on standard error.
     const QString other = root.file(QStringLiteral("other.csv"));
     root.write(QStringLiteral("other.csv"), "Quantity,Name,Set code\n2,sample elf,lea\n");

@@ -349,7 +349,7 @@ void TestCollectionStore::failedWritesLeaveFileAndTable()
             ok = CollectionStore::removeEntry(1, &error);
             break;
         case 3:
-            ok = CollectionStore::editEntry(1, 7, QStringLiteral("a value long enough to pass the limit"), &error);
+            ok = CollectionStore::editEntry(1, 7, QStringLiteral("1,234,567.89 €"), &error);
             break;
         }
     }
@@ -374,7 +374,28 @@ void TestCollectionStore::editKeepsValueAndZeroRemoves()
     QVERIFY(CollectionStore::editEntry(1, 4, QStringLiteral("0.10")));
     QVERIFY(!readAll(path(QStringLiteral("Mine"))).contains("#Value"));
 
-    QVERIFY(!CollectionStore::editEntry(1, 4, QStringLiteral("[1")));
+    // Prices as people write them are kept in the files' form; what is no
+    // price is refused with a message and changes nothing.
+    for (const auto &[given, stored] : {std::pair{"0,5", "0.50"}, std::pair{"$1.50", "1.50"},
+                                        std::pair{"1.50 €", "1.50"}, std::pair{"EUR 1.234,5", "1234.50"}}) {
+        QVERIFY2(CollectionStore::editEntry(1, 4, QString::fromUtf8(given)), given);
+        QCOMPARE(Cards().VerzamelKaart.at(1).DbPrice, QString::fromLatin1(stored));
+        QVERIFY(readAll(path(QStringLiteral("Mine"))).contains(QByteArray("\n#Value ") + stored + '\n'));
+    }
+    const QByteArray kept = readAll(path(QStringLiteral("Mine")));
+    for (const char *bad : {"[1", "cheap", "1.50 1.60", "-2", "1.2.3", "$"}) {
+        QString error;
+        QVERIFY2(!CollectionStore::editEntry(1, 3, QString::fromUtf8(bad), &error), bad);
+        QVERIFY2(!error.isEmpty(), bad);
+        QCOMPARE(Cards().VerzamelKaart.at(1).Count, 4);
+        QCOMPARE(readAll(path(QStringLiteral("Mine"))), kept);
+    }
+    QString error;
+    QVERIFY(!CollectionStore::editEntry(1, 3, QStringLiteral("cheap"), &error));
+    QVERIFY2(error.contains(QStringLiteral("\"cheap\" is not a price")), qPrintable(error));
+    // A value left as it was is kept as it is.
+    QVERIFY(CollectionStore::editEntry(1, 2, QStringLiteral("1234.50")));
+    QCOMPARE(Cards().VerzamelKaart.at(1).Count, 2);
     QVERIFY(CollectionStore::editEntry(1, 0, QString()));
     QCOMPARE(tableIds(), QStringList{"104x2"});
     QCOMPARE(readAll(path(QStringLiteral("Mine"))), QByteArray("VellumTrove\n#Fileversion 0.02\n\n[104\n2\nSample Knight\n"));

@@ -229,19 +229,22 @@ void TestCollectionWindow::views_data()
 {
     QTest::addColumn<QStringList>("node");
     QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("value");   // count × value of the rows shown
     QTest::newRow("Black of another collection loads it")
-        << QStringList{"Binder", "Color", "Black"} << QStringList{"1003x2", "2001x1"};
-    QTest::newRow("White") << QStringList{"Binder", "Color", "White"} << QStringList{"1003x2"};
-    QTest::newRow("Multi Color") << QStringList{"Binder", "Color", "Multi Color"} << QStringList{"1003x2"};
-    QTest::newRow("Colorless") << QStringList{"Binder", "Color", "Colorless"} << QStringList{"1002x1"};
-    QTest::newRow("set") << QStringList{"Binder", "Sets", Beta} << QStringList{"2001x1"};
-    QTest::newRow("collection") << QStringList{"Binder"} << QStringList{"1003x2", "2001x1", "1002x1", "5555x2"};
+        << QStringList{"Binder", "Color", "Black"} << QStringList{"1003x2", "2001x1"} << "2.30";
+    QTest::newRow("White") << QStringList{"Binder", "Color", "White"} << QStringList{"1003x2"} << "2.00";
+    QTest::newRow("Multi Color") << QStringList{"Binder", "Color", "Multi Color"} << QStringList{"1003x2"} << "2.00";
+    QTest::newRow("Colorless") << QStringList{"Binder", "Color", "Colorless"} << QStringList{"1002x1"} << "0.20";
+    QTest::newRow("set") << QStringList{"Binder", "Sets", Beta} << QStringList{"2001x1"} << "0.30";
+    // The card the catalogue does not know has no value.
+    QTest::newRow("collection") << QStringList{"Binder"} << QStringList{"1003x2", "2001x1", "1002x1", "5555x2"} << "2.50";
 }
 
 void TestCollectionWindow::views()
 {
     QFETCH(QStringList, node);
     QFETCH(QStringList, rows);
+    QFETCH(QString, value);
     start({{"Attic", Header + "\n[1001\n4\nSample Elf\n"},
            {"Binder", Header + "\n[1003\n2\nSample Duo\n\n[2001\n1\nSample Knight\n\n[1002\n1\nSample Golem\n"
                                "\n[5555\n2\nA Card Of Another Set\n"}});
@@ -251,6 +254,7 @@ void TestCollectionWindow::views()
     click(node);
     QCOMPARE(gridRows(), rows);
     QCOMPARE(counters(), QStringLiteral("6 4)"));
+    QCOMPARE(win()->LabelValue->text(), QStringLiteral("Value shown: ") + value);
     if (node.size() == 1) {
         // A card the catalogue does not know shows the name from the file.
         const int r = win()->rowOfId(QStringLiteral("5555"));
@@ -390,11 +394,19 @@ void TestCollectionWindow::editCardDialog_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("counters");
+    QTest::addColumn<QString>("shown");   // the value as the grid shows it
+    QTest::addColumn<QString>("total");   // the window's value of the view
     QTest::newRow("count and value") << 7 << "3.25" << QStringList{"1001x7", "2001x2"}
                                      << QByteArray("\n[1001\n7\nSample Elf\n#Value 3.25\n\n[2001\n2\nSample Knight\n")
-                                     << "9 2)";
+                                     << "9 2)" << "3.25" << "23.35";
     QTest::newRow("to 0 removes the card") << 0 << "0.10" << QStringList{"2001x2"}
-                                           << QByteArray("\n[2001\n2\nSample Knight\n") << "2 1)";
+                                           << QByteArray("\n[2001\n2\nSample Knight\n") << "2 1)" << "" << "0.60";
+    QTest::newRow("decimal comma and euro sign") << 2 << "1,50 €" << QStringList{"1001x2", "2001x2"}
+                                                 << QByteArray("\n[1001\n2\nSample Elf\n#Value 1.50\n\n[2001\n2\nSample Knight\n")
+                                                 << "4 2)" << "1.50" << "3.60";
+    QTest::newRow("dollar sign") << 3 << "$0.10" << QStringList{"1001x3", "2001x2"}
+                                 << QByteArray("\n[1001\n3\nSample Elf\n\n[2001\n2\nSample Knight\n") << "5 2)"
+                                 << "0.10" << "0.90";
 }
 
 void TestCollectionWindow::editCardDialog()
@@ -404,7 +416,10 @@ void TestCollectionWindow::editCardDialog()
     QFETCH(QStringList, rows);
     QFETCH(QByteArray, file);
     QFETCH(QString, counters);
+    QFETCH(QString, shown);
+    QFETCH(QString, total);
     start({{"Attic", Header + "\n[1001\n3\nSample Elf\n\n[2001\n2\nSample Knight\n"}});
+    QCOMPARE(win()->LabelValue->text(), QStringLiteral("Value shown: 0.90"));
     selectRowOf(QStringLiteral("1001"));
     whileModal([] { win()->MenuItemEditCardClick(); },
                [&] {
@@ -424,7 +439,25 @@ void TestCollectionWindow::editCardDialog()
     QCOMPARE(fileOf("Attic"), Header + file);
     QCOMPARE(::counters(), counters);
     if (count > 0)
-        QCOMPARE(grid()->cell(TFormCollectie::ColValue, win()->rowOfId(QStringLiteral("1001"))), value);
+        QCOMPARE(grid()->cell(TFormCollectie::ColValue, win()->rowOfId(QStringLiteral("1001"))), shown);
+    QCOMPARE(win()->LabelValue->text(), QStringLiteral("Value shown: ") + total);
+
+    // What is no price is refused with a message; the dialog stays open
+    // and nothing changes.
+    const QByteArray before = fileOf("Attic");
+    selectRowOf(QStringLiteral("2001"));
+    whileModal([] { win()->MenuItemEditCardClick(); },
+               [&] {
+                   TFormEditCard *d = FormEditCard;
+                   d->SpinEdit1->setValue(9);
+                   d->EditValue->setText(QStringLiteral("cheap"));
+                   d->Button2->click();
+                   QVERIFY(d->isVisible());
+                   QVERIFY(TFormWarning::shownMessages().last().text.contains(QStringLiteral("\"cheap\" is not a price")));
+                   d->Button1->click();
+               });
+    QCOMPARE(fileOf("Attic"), before);
+    QCOMPARE(win()->LabelValue->text(), QStringLiteral("Value shown: ") + total);
 }
 
 void TestCollectionWindow::editCardDeckModes()
