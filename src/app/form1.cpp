@@ -9,7 +9,9 @@
 #include "carddb/formdb.h"
 #include "carddb/mana.h"
 #include "carddb/manaimages.h"
+#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
+#include "carddb/setlist.h"
 #include "collections/formcollectie.h"
 #include "config/formprefs.h"
 #include "decks/formdecks.h"
@@ -27,6 +29,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -300,6 +303,7 @@ void TForm1::startupFirstShow()
     if (!m_setFileProblems.isEmpty())
         ShowMeWarning(QStringLiteral("Some card sets could not be read"), m_setFileProblems.join(QLatin1Char('\r')),
                       QStringLiteral(" "), QStringLiteral("OK"), false, true);
+    reportMoreSetsProblems();
 }
 
 QString TForm1::fetchManaPictures(const QString &manaDir, QStringList *failed)
@@ -383,8 +387,12 @@ void TForm1::KaartenLaden()
 {
     CardState &c = Cards();
     QStringList editions;
+    const QString magicDb = App().StartDir + QStringLiteral("/MagicDB");
+    // The card facts answer for the sets read now (an import may have
+    // replaced the index since the last reading).
+    CardFacts::Facts().setFolder(magicDb);
     const auto entries = SetFile::readCatalogue(
-        App().StartDir + QStringLiteral("/MagicDB"), c.Kaarten, c.Kaart,
+        magicDb, c.Kaarten, c.Kaart,
         [](const QString &fileForm) { FormSplash->setProgress(QStringLiteral("Loading ") + fileForm + QStringLiteral(" ...")); });
     m_setFileProblems.clear();
     for (const auto &e : entries) {
@@ -397,6 +405,27 @@ void TForm1::KaartenLaden()
     }
     for (const QString &ed : editions)
         addToSetSearch(ed);
+
+    // The sets beyond the program's own, in the order read (release order),
+    // for the preferences page "More Sets". A set is named as its cards are,
+    // so that listing it finds them.
+    QSet<QString> own;
+    for (const QString &f : SetList::fileForms())
+        own.insert(f);
+    std::vector<MoreSets::Set> others;
+    for (const auto &e : entries) {
+        if (own.contains(e.fileForm) || !e.result.ok)
+            continue;
+        MoreSets::Set s;
+        s.fileForm = e.fileForm;
+        s.displayForm = e.result.lastEdition.isEmpty() ? e.displayForm : e.result.lastEdition;
+        if (const CardFacts::SetInfo *info = CardFacts::Facts().setByName(e.fileForm)) {
+            s.code = info->code;
+            s.released = info->released;
+        }
+        others.push_back(std::move(s));
+    }
+    LoadMoreSets(others);
 }
 
 void TForm1::AddToKaarten(const QString &fileForm)

@@ -3,6 +3,7 @@
 // operations shared by every other window.
 
 #include "carddb/card.h"
+#include "config/moresets.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -169,6 +170,15 @@ public:
     void ImportCardData();
     void ReloadCatalogue();
 
+    // The preferences page "More Sets" gets one box per set of `sets`, each
+    // in the state it has on the page now, else in the selection file, else
+    // selected (src/config/form1_config.cpp).
+    void LoadMoreSets(const std::vector<MoreSets::Set> &sets);
+    // Writes the selection file; the sets of the page first, then the lines
+    // of sets whose file is gone, as the file had them.
+    void SaveMoreSets();
+    QString moreSetsFile() const;
+
     // Problems met while reading the set files at start, one line each.
     QStringList setFileProblems() const { return m_setFileProblems; }
 
@@ -205,4 +215,7 @@ private:
     bool m_startupFailed = false;
     bool m_closing = false;
     QStringList m_setFileProblems;
+    // Damaged lines of the selection file of the other sets, told once.
+    QStringList m_moreSetsProblems;
+    void reportMoreSetsProblems();
 };

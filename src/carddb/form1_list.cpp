@@ -39,6 +39,12 @@ void TForm1::Ladensets()
         if (box && box->isChecked())
             AddToGrid(sets[i]);
     }
+    // Then the other sets, in release order, by the boxes of "More Sets".
+    const std::vector<MoreSets::Set> &more = FormPrefs->moreSets();
+    const QList<QCheckBox *> &moreBoxes = FormPrefs->moreSetBoxes();
+    for (int i = 0; i < moreBoxes.size() && size_t(i) < more.size(); ++i)
+        if (moreBoxes.at(i)->isChecked())
+            AddToGrid(more[size_t(i)].displayForm);
     FormDB->LabelCardsInDB->setNum(c.AantalKaarten());
     FormDB->LabelCardsShown->setNum(c.AantalGetoondeKaarten);
     FormDB->layoutCounts();

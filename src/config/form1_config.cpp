@@ -13,6 +13,7 @@
 #include "details/formfoto.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariant>
@@ -184,6 +185,60 @@ void TForm1::SaveConfig()
     if (!error.isEmpty())
         ShowMeWarning(QStringLiteral("Your settings could not be saved"),
                       path + QStringLiteral(":\r") + error + QStringLiteral("\rThe previous settings file was kept."),
+                      QString(), QStringLiteral("OK"), false, true);
+    SaveMoreSets();
+}
+
+QString TForm1::moreSetsFile() const
+{
+    return App().ConfigDir + QLatin1Char('/') + QLatin1String(MoreSets::FileName);
+}
+
+void TForm1::LoadMoreSets(const std::vector<MoreSets::Set> &sets)
+{
+    // What the page shows now wins over the file (a catalogue read again
+    // after an import keeps the choices made since the start); the file's
+    // lines come next; a set named by neither is selected.
+    std::vector<MoreSets::Line> known;
+    const std::vector<MoreSets::Set> &shown = FormPrefs->moreSets();
+    const std::vector<bool> states = FormPrefs->moreSetSelection();
+    for (size_t i = 0; i < shown.size() && i < states.size(); ++i)
+        known.push_back({shown[i].fileForm, bool(states[i])});
+    const MoreSets::ReadResult r = MoreSets::read(moreSetsFile());
+    known.insert(known.end(), r.lines.begin(), r.lines.end());
+    for (const QString &p : r.problems)
+        if (!m_moreSetsProblems.contains(p))
+            m_moreSetsProblems << p;
+    FormPrefs->setMoreSets(sets, MoreSets::selectionOf(sets, known));
+}
+
+void TForm1::reportMoreSetsProblems()
+{
+    if (m_moreSetsProblems.isEmpty())
+        return;
+    QStringList shown = m_moreSetsProblems.mid(0, 2);
+    if (m_moreSetsProblems.size() > shown.size())
+        shown << QStringLiteral("and %1 more").arg(m_moreSetsProblems.size() - shown.size());
+    m_moreSetsProblems.clear();
+    ShowMeWarning(QStringLiteral("Your set selection file is damaged"),
+                  QStringLiteral("Lines of %1 that could not be read were left out; their sets are selected (%2).")
+                      .arg(moreSetsFile(), shown.join(QStringLiteral("; "))),
+                  QString(), QStringLiteral("OK"), false, true);
+}
+
+void TForm1::SaveMoreSets()
+{
+    const QString path = moreSetsFile();
+    const std::vector<MoreSets::Line> stored = MoreSets::read(path).lines;
+    const std::vector<MoreSets::Line> lines =
+        MoreSets::merged(FormPrefs->moreSets(), FormPrefs->moreSetSelection(), stored);
+    // Nothing to keep and no file yet: no empty file is left behind.
+    if (lines.empty() && !QFileInfo::exists(path))
+        return;
+    const QString error = MoreSets::write(path, lines);
+    if (!error.isEmpty())
+        ShowMeWarning(QStringLiteral("Your set selection could not be saved"),
+                      path + QStringLiteral(":\r") + error + QStringLiteral("\rThe previous file was kept."),
                       QString(), QStringLiteral("OK"), false, true);
 }
 

@@ -23,6 +23,7 @@
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -136,6 +137,7 @@ TFormPrefs::TFormPrefs(QWidget *parent) : QDialog(parent)
                  {QStringLiteral("GroupBox1"), QStringLiteral("GroupBox3"), QStringLiteral("GroupBox2")}, m_sets1);
     buildSetPage(page(&TabSheet6, "TabSheet6", "Sets 2"), &Button5, "Button5", &Button4, "Button4",
                  {QStringLiteral("GroupBox5"), QStringLiteral("GroupBox4")}, m_sets2);
+    buildMoreSetsPage(page(&TabSheet7, "TabSheet7", "More Sets"));
 
     // Gui Settings
     {
@@ -540,6 +542,164 @@ void TFormPrefs::Button6Click()
                              QString(), QStringLiteral("OK"), false, true);
     }
 }
+
+void TFormPrefs::buildMoreSetsPage(QWidget *sheet)
+{
+    auto *v = new QVBoxLayout(sheet);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(4);
+    auto *top = new QHBoxLayout;
+    Button7 = new QPushButton(QStringLiteral("All"), sheet);
+    Button7->setObjectName(QStringLiteral("Button7"));
+    Button8 = new QPushButton(QStringLiteral("None"), sheet);
+    Button8->setObjectName(QStringLiteral("Button8"));
+    for (QPushButton *b : {Button7, Button8}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(100);
+        top->addWidget(b);
+    }
+    top->addSpacing(16);
+    EditSetFilter = new QLineEdit(sheet);
+    EditSetFilter->setObjectName(QStringLiteral("EditSetFilter"));
+    EditSetFilter->setPlaceholderText(QStringLiteral("Filter by name or code"));
+    EditSetFilter->setClearButtonEnabled(true);
+    EditSetFilter->setMinimumWidth(260);
+    top->addWidget(EditSetFilter);
+    top->addSpacing(12);
+    LabelMoreSets = new QLabel(sheet);
+    LabelMoreSets->setObjectName(QStringLiteral("LabelMoreSets"));
+    top->addWidget(LabelMoreSets, 1);
+    v->addLayout(top);
+
+    ScrollBoxMoreSets = new QScrollArea(sheet);
+    ScrollBoxMoreSets->setObjectName(QStringLiteral("ScrollBoxMoreSets"));
+    ScrollBoxMoreSets->setWidgetResizable(true);
+    ScrollBoxMoreSets->setFrameShape(QFrame::NoFrame);
+    ScrollBoxMoreSets->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page's backdrop shows through, as on the other set pages.
+    ScrollBoxMoreSets->setAutoFillBackground(false);
+    ScrollBoxMoreSets->viewport()->setAutoFillBackground(false);
+    m_moreContainer = new QWidget;
+    m_moreContainer->setObjectName(QStringLiteral("PanelMoreSets"));
+    m_moreContainer->setAutoFillBackground(false);
+    auto *cv = new QVBoxLayout(m_moreContainer);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(4);
+    cv->addStretch();
+    ScrollBoxMoreSets->setWidget(m_moreContainer);
+    v->addWidget(ScrollBoxMoreSets, 1);
+
+    connect(Button7, &QPushButton::clicked, this, &TFormPrefs::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &TFormPrefs::Button8Click);
+    connect(EditSetFilter, &QLineEdit::textChanged, this, &TFormPrefs::EditSetFilterChange);
+    layoutMoreSets();
+}
+
+void TFormPrefs::setMoreSets(const std::vector<MoreSets::Set> &sets, const std::vector<bool> &selected)
+{
+    for (MoreGroup &g : m_moreGroups)
+        delete g.box;
+    m_moreGroups.clear();
+    m_moreBoxes.clear();
+    m_moreSets = sets;
+
+    auto *cv = static_cast<QVBoxLayout *>(m_moreContainer->layout());
+    QVector<QCheckBox *> boxes(int(sets.size()), nullptr);
+    int at = 0;
+    for (MoreSets::Group &group : MoreSets::groupByYear(m_moreSets)) {
+        MoreGroup g;
+        g.box = new QGroupBox(group.year > 0 ? QString::number(group.year) : QStringLiteral("Without a release date"),
+                              m_moreContainer);
+        g.box->setObjectName(group.year > 0 ? QStringLiteral("GroupBoxYear%1").arg(group.year)
+                                            : QStringLiteral("GroupBoxNoDate"));
+        g.grid = new QGridLayout(g.box);
+        g.grid->setContentsMargins(6, 4, 6, 4);
+        g.grid->setHorizontalSpacing(4);
+        g.grid->setVerticalSpacing(0);
+        for (int i : group.sets) {
+            const MoreSets::Set &s = m_moreSets[size_t(i)];
+            // Named as the 102 sets' boxes are; a file form that would take
+            // the name of one of those gets a name of its own.
+            QString name = QStringLiteral("CB_") + s.fileForm;
+            if (findChild<QCheckBox *>(name))
+                name = QStringLiteral("CB_More_") + s.fileForm;
+            QCheckBox *cb = checkBox(g.box, name, s.displayForm, size_t(i) < selected.size() ? bool(selected[size_t(i)]) : true);
+            QStringList tip;
+            if (!s.code.isEmpty())
+                tip << s.code;
+            if (s.released.isValid())
+                tip << QStringLiteral("released %1").arg(s.released.toString(Qt::ISODate));
+            cb->setToolTip(tip.isEmpty() ? s.displayForm : s.displayForm + QStringLiteral(" (") + tip.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            boxes[i] = cb;
+        }
+        g.sets = std::move(group.sets);
+        cv->insertWidget(at++, g.box);
+        m_moreGroups.push_back(std::move(g));
+    }
+    for (QCheckBox *cb : boxes)
+        m_moreBoxes << cb;
+    layoutMoreSets();
+}
+
+void TFormPrefs::layoutMoreSets()
+{
+    // Three columns, filled row by row, so that the boxes read in release
+    // order however the filter narrows them.
+    constexpr int columns = 3;
+    const QString filter = EditSetFilter->text();
+    int shown = 0;
+    for (MoreGroup &g : m_moreGroups) {
+        while (QLayoutItem *item = g.grid->takeAt(0))
+            delete item;
+        int n = 0;
+        for (int i : g.sets) {
+            QCheckBox *cb = m_moreBoxes.at(i);
+            const bool on = MoreSets::matches(m_moreSets[size_t(i)], filter);
+            cb->setVisible(on);
+            if (on) {
+                g.grid->addWidget(cb, n / columns, n % columns);
+                ++n;
+            }
+        }
+        for (int c = 0; c < columns; ++c)
+            g.grid->setColumnStretch(c, 1);
+        g.box->setVisible(n > 0);
+        shown += n;
+    }
+    const int total = int(m_moreSets.size());
+    if (total == 0)
+        LabelMoreSets->setText(QStringLiteral("MagicDB holds no sets besides those of pages Sets 1 and Sets 2."));
+    else if (shown == total)
+        LabelMoreSets->setText(total == 1 ? QStringLiteral("1 set") : QStringLiteral("%1 sets").arg(total));
+    else
+        LabelMoreSets->setText(QStringLiteral("%1 of %2 sets shown").arg(shown).arg(total));
+    EditSetFilter->setEnabled(total > 0);
+    Button7->setEnabled(shown > 0);
+    Button8->setEnabled(shown > 0);
+}
+
+std::vector<bool> TFormPrefs::moreSetSelection() const
+{
+    std::vector<bool> out;
+    out.reserve(size_t(m_moreBoxes.size()));
+    for (QCheckBox *cb : m_moreBoxes)
+        out.push_back(cb->isChecked());
+    return out;
+}
+
+QList<QCheckBox *> TFormPrefs::shownMoreSetBoxes() const
+{
+    QList<QCheckBox *> out;
+    const QString filter = EditSetFilter->text();
+    for (int i = 0; i < m_moreBoxes.size(); ++i)
+        if (MoreSets::matches(m_moreSets[size_t(i)], filter))
+            out << m_moreBoxes.at(i);
+    return out;
+}
+
+void TFormPrefs::Button7Click() { checkAll(shownMoreSetBoxes(), true); }
+void TFormPrefs::Button8Click() { checkAll(shownMoreSetBoxes(), false); }
+void TFormPrefs::EditSetFilterChange() { layoutMoreSets(); }
 
 QCheckBox *TFormPrefs::setCheckBox(int index0) const
 {

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "config/moresets.h"
 #include "update/download.h"
 #include "update/updatecheck.h"
 #include "update/updateserver.h"
@@ -21,6 +22,8 @@ class QProgressBar;
 // runs; other windows read them directly. It also owns the download helper.
 class QListWidget;
 class QLineEdit;
+class QScrollArea;
+class QGridLayout;
 
 class TFormPrefs : public QDialog {
     Q_OBJECT
@@ -44,6 +47,18 @@ public:
     // The set check boxes of page "Sets 1" (83) and page "Sets 2" (19).
     QList<QCheckBox *> setCheckBoxesOfPage(int page) const;
 
+    // Page "More Sets": one check box per set beyond the 102, in release
+    // order, grouped by release year. Replaces what the page held; `selected`
+    // gives each set's state.
+    void setMoreSets(const std::vector<MoreSets::Set> &sets, const std::vector<bool> &selected);
+    const std::vector<MoreSets::Set> &moreSets() const { return m_moreSets; }
+    // The page's check boxes, one per set of moreSets(), in that order.
+    const QList<QCheckBox *> &moreSetBoxes() const { return m_moreBoxes; }
+    // Each set's state as the page shows it, in moreSets() order.
+    std::vector<bool> moreSetSelection() const;
+    // The boxes of the sets the filter lets through.
+    QList<QCheckBox *> shownMoreSetBoxes() const;
+
     // Shows the window modally; when the showing ends, however it ends,
     // the close query runs.
     int exec() override;
@@ -58,6 +73,9 @@ public:
     void ButtonSaveClick();
     void Button3Click();       // Cancel
     void Button6Click();       // Clear cache
+    void Button7Click();       // More Sets: All (the sets shown)
+    void Button8Click();       // More Sets: None (the sets shown)
+    void EditSetFilterChange();   // More Sets: narrows the boxes shown
 
     // The theme name in force when the window was last shown.
     QString OudThema;
@@ -67,10 +85,17 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr, *TabSheet6 = nullptr, *TabSheet2 = nullptr;
     QWidget *TabSheet3 = nullptr, *TabSheet4 = nullptr, *TabSheet5 = nullptr;
+    QWidget *TabSheet7 = nullptr;            // More Sets
     QPushButton *Button1 = nullptr, *Button2 = nullptr;   // Sets 1: Select All / None
     QPushButton *Button5 = nullptr, *Button4 = nullptr;   // Sets 2: Select All / None
     QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
     QGroupBox *GroupBox4 = nullptr, *GroupBox5 = nullptr, *GroupBox6 = nullptr, *GroupBox7 = nullptr;
+
+    // More Sets
+    QPushButton *Button7 = nullptr, *Button8 = nullptr;   // All / None
+    QLineEdit *EditSetFilter = nullptr;
+    QLabel *LabelMoreSets = nullptr;         // how many sets are shown, or why none
+    QScrollArea *ScrollBoxMoreSets = nullptr;
 
     // Gui Settings
     QComboBox *Combo_Themes = nullptr;
@@ -147,5 +172,18 @@ private:
     bool m_cancelled = false;         // Cancel pressed during this install
     bool m_updateRunning = false;
     QList<QCheckBox *> m_sets1, m_sets2;
+    void buildMoreSetsPage(QWidget *sheet);
+    // Puts the boxes the filter lets through into their groups' grids, and
+    // hides the others and the groups left empty.
+    void layoutMoreSets();
+    std::vector<MoreSets::Set> m_moreSets;
+    QList<QCheckBox *> m_moreBoxes;
+    struct MoreGroup {
+        QGroupBox *box = nullptr;
+        QGridLayout *grid = nullptr;
+        std::vector<int> sets;
+    };
+    std::vector<MoreGroup> m_moreGroups;
+    QWidget *m_moreContainer = nullptr;
     bool m_modal = false;
 };
