@@ -275,10 +275,10 @@ Store::Data &Store::data()
         s.listIndex = i;
         d.sets.push_back(std::move(s));
     }
-    if (m_folder.isEmpty())
-        return d;
-
-    std::vector<SetInfo> indexed = readSetIndex(m_folder, d.problems);
+    // Without a folder the program's own sets still answer, by their table.
+    std::vector<SetInfo> indexed;
+    if (!m_folder.isEmpty())
+        indexed = readSetIndex(m_folder, d.problems);
     std::stable_sort(indexed.begin(), indexed.end(), [](const SetInfo &a, const SetInfo &b) {
         if (a.released.isValid() != b.released.isValid())
             return a.released.isValid();
@@ -317,6 +317,8 @@ Store::Data &Store::data()
                     d.setByName.insert(foldName(other), i);
         }
     }
+    if (m_folder.isEmpty())
+        return d;
 
     readIndex(m_folder + QLatin1Char('/') + QLatin1String(PrintingsFile), PrintingsHeader, d.problems,
               [&d](const QList<QByteArray> &f) {

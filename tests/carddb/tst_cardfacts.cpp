@@ -108,16 +108,20 @@ void TestCardFacts::roundTrip()
 
 void TestCardFacts::ownSetsWithoutIndex()
 {
+    // A folder without index files, and no folder at all (a store nobody
+    // pointed anywhere): the program's sets answer by their table alike.
     QTemporaryDir dir;
-    Store s;
-    s.setFolder(dir.path());
-    QCOMPARE(int(s.sets().size()), SetList::count());
-    QCOMPARE(s.setByCode(QStringLiteral("lea"))->displayForm, QStringLiteral("Limited Edition Alpha"));
-    QCOMPARE(s.setByName(QStringLiteral("Sixth Edition"))->displayForm, QStringLiteral("Classic Sixth Edition"));
-    QCOMPARE(s.codeOf(QStringLiteral("Fourth Edition")), QStringLiteral("4ED"));
-    QVERIFY(!s.hasPrintings());
-    QVERIFY(!s.hasLegality());
-    QVERIFY(s.problems().isEmpty());
+    for (const QString &folder : {dir.path(), QString()}) {
+        Store s;
+        s.setFolder(folder);
+        QCOMPARE(int(s.sets().size()), SetList::count());
+        QCOMPARE(s.setByCode(QStringLiteral("lea"))->displayForm, QStringLiteral("Limited Edition Alpha"));
+        QCOMPARE(s.setByName(QStringLiteral("Sixth Edition"))->displayForm, QStringLiteral("Classic Sixth Edition"));
+        QCOMPARE(s.codeOf(QStringLiteral("Fourth Edition")), QStringLiteral("4ED"));
+        QVERIFY(!s.hasPrintings());
+        QVERIFY(!s.hasLegality());
+        QVERIFY(s.problems().isEmpty());
+    }
 }
 
 void TestCardFacts::damagedLines_data()
