@@ -1,9 +1,8 @@
 #include "decks/decktext.h"
 
 #include "carddb/cardcount.h"
+#include "carddb/cardfacts.h"
 #include "carddb/namematcher.h"
-#include "carddb/setcodes.h"
-#include "carddb/setlist.h"
 #include "carddb/textcheck.h"
 #include "collections/collectionexport.h"
 
@@ -430,9 +429,11 @@ QByteArray clientText(const Deck &deck, const CardTable &catalogue)
         QString t = r.count + QLatin1Char(' ') + r.name;
         const int at = catalogue.lastWithName(r.name);
         if (at > 0) {
-            const int set = SetList::indexOfDisplayForm(catalogue.at(at).Edition);
-            if (set >= 0 && !SetCodes::codesOf(set).isEmpty())
-                t += QStringLiteral(" (%1)").arg(SetCodes::codesOf(set).first());
+            // Every set the card facts know has its code, not only the
+            // program's own.
+            const QString code = CardFacts::Facts().codeOf(catalogue.at(at).Edition);
+            if (!code.isEmpty())
+                t += QStringLiteral(" (%1)").arg(code);
         }
         return t + QLatin1Char('\n');
     };

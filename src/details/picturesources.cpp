@@ -2,7 +2,7 @@
 
 #include "app/safewrite.h"
 #include "carddb/card.h"
-#include "carddb/setcodes.h"
+#include "carddb/cardfacts.h"
 #include "details/carddetails.h"
 
 #include <QElapsedTimer>
@@ -53,9 +53,7 @@ Fields fieldsOf(const TKaart &card)
     Fields f;
     f.id = card.Id;
     f.name = card.Name;
-    const int set = SetCodes::indexOfName(card.Edition);
-    if (set >= 0 && !SetCodes::codesOf(set).isEmpty())
-        f.set = SetCodes::codesOf(set).first();
+    f.set = CardFacts::Facts().codeOf(card.Edition);
     return f;
 }
 
