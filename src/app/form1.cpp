@@ -13,6 +13,7 @@
 #include "carddb/formdb.h"
 #include "carddb/mana.h"
 #include "carddb/manaimages.h"
+#include "carddb/cardfacts.h"
 #include "carddb/setfile.h"
 #include "carddb/setlist.h"
 #include "collections/formcollectie.h"
@@ -391,8 +392,6 @@ static void addToSetSearch(const QString &edition)
 
 void TForm1::KaartenLaden()
 {
-    // The card facts beside the set files are read again on their first use.
-    CardFacts::Facts().setFolder(App().StartDir + QStringLiteral("/MagicDB"));
     CardState &c = Cards();
     QStringList editions;
     const QString magicDb = App().StartDir + QStringLiteral("/MagicDB");

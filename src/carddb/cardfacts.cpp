@@ -319,7 +319,6 @@ Store::Data &Store::data()
                     d.setByName.insert(foldName(other), i);
         }
     }
-
     if (!hasFolder)
         return d;
     readIndex(m_folder + QLatin1Char('/') + QLatin1String(PrintingsFile), PrintingsHeader, d.problems,

@@ -211,6 +211,9 @@ void TestMakeServer::updateFromMadeServer()
     QFile::remove(user.file(QStringLiteral("Theme/Sky/close.png")));
     ThemeArchive::writeList(user.file(QStringLiteral("Theme/themes")), {QStringLiteral("Black")});
     QDir(user.file(QStringLiteral("Theme/Sky"))).removeRecursively();
+    // Its sets are listed and a card is shown: its picture is at hand.
+    for (const char *id : {"11", "21", "31"})
+        user.addPicture(QStringLiteral("Images/Cards/Card%1.jpg").arg(QLatin1String(id)), 40, 56, Qt::darkGreen);
     AppFixture app(user);
 
     auto statuses = [] {

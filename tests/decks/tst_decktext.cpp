@@ -147,6 +147,7 @@ private slots:
     void importCsvDeck();
     void clientTextImportsBack();
     void clientTextKeepsThePrinting();
+    void clientTextNamesEverySetsCode();
     void exportTarget_data();
     void exportTarget();
     void exportNeverOverwritesADeck();
@@ -462,6 +463,31 @@ void TestDeckText::importCsvDeck()
     QCOMPARE(int(refused.status), int(DeckText::ImportResult::Damaged));
     QVERIFY2(refused.message.contains(QStringLiteral("line 3:")), qPrintable(refused.message));
     QCOMPARE(root.userDecks(), QStringList{"Djinns.dec"});
+}
+
+void TestDeckText::clientTextNamesEverySetsCode()
+{
+    // A card of a set beyond the program's own gets the code of the set index.
+    QTemporaryDir magicDb;
+    CardFacts::SetInfo dom;
+    dom.code = QStringLiteral("DOM");
+    dom.displayForm = dom.fileForm = QStringLiteral("Dominaria");
+    QFile idx(magicDb.filePath(QLatin1String(CardFacts::SetIndexFile)));
+    QVERIFY(idx.open(QIODevice::WriteOnly));
+    idx.write(CardFacts::setIndexBytes({dom}));
+    idx.close();
+    CardTable cat;
+    TKaart k;
+    k.Id = QStringLiteral("442");
+    k.Name = QStringLiteral("Llanowar Elves");
+    k.Edition = QStringLiteral("Dominaria");
+    cat.append(k);
+    Deck d;
+    d.appendRow(Deck::Main, QStringLiteral("4"), k.Name, cat);
+    QCOMPARE(DeckText::clientText(d, cat), QByteArray("Deck\n4 Llanowar Elves\n"));
+    CardFacts::Facts().setFolder(magicDb.path());
+    QCOMPARE(DeckText::clientText(d, cat), QByteArray("Deck\n4 Llanowar Elves (DOM)\n"));
+    CardFacts::Facts().setFolder(QString());
 }
 
 void TestDeckText::clientTextImportsBack()

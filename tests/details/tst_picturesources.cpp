@@ -5,6 +5,8 @@
 #include "carddb/card.h"
 #include "carddb/cardfacts.h"
 #include "details/picturesources.h"
+#include "carddb/card.h"
+#include "carddb/cardfacts.h"
 #include "support/testserver.h"
 #include "update/download.h"
 
@@ -54,6 +56,7 @@ private slots:
     void fieldsFromCardFacts_data();
     void fieldsFromCardFacts();
     void storedBesideTheSettings();
+    void setCodeOfEverySet();
     void environmentReplacesTheList();
 
     void fetchInOrder_data();
@@ -112,6 +115,30 @@ void TestPictureSources::expand_data()
     QTest::newRow("collector number") << base + "/{set}/{number}/{face}" << "42" << "Sample" << "17a"
                                       << base + "/4ED/17a/front";
     QTest::newRow("not a template") << QStringLiteral("file:///etc/{id}") << "42" << "Sample" << "" << "";
+}
+
+void TestPictureSources::setCodeOfEverySet()
+{
+    // {set} is the code the card facts give: the program's table for its own
+    // sets, the set index for the others.
+    QTemporaryDir magicDb;
+    CardFacts::SetInfo dom;
+    dom.code = QStringLiteral("DOM");
+    dom.displayForm = dom.fileForm = QStringLiteral("Dominaria");
+    dom.released = QDate(2018, 4, 27);
+    QFile idx(magicDb.filePath(QLatin1String(CardFacts::SetIndexFile)));
+    QVERIFY(idx.open(QIODevice::WriteOnly));
+    idx.write(CardFacts::setIndexBytes({dom}));
+    idx.close();
+    CardFacts::Facts().setFolder(magicDb.path());
+    TKaart card;
+    card.Id = QStringLiteral("442");
+    for (const auto &[edition, code] : {std::pair{"Dominaria", "DOM"}, std::pair{"Fourth Edition", "4ED"},
+                                        std::pair{"Sixth Edition", "6ED"}, std::pair{"Unknown Set", ""}}) {
+        card.Edition = QString::fromLatin1(edition);
+        QCOMPARE(PictureSources::fieldsOf(card).set, QString::fromLatin1(code));
+    }
+    CardFacts::Facts().setFolder(QString());
 }
 
 void TestPictureSources::expand()

@@ -383,6 +383,9 @@ void TestUpdateCheck::installNewSets()
                                        QByteArray::number(b.size()) + "\n\n");
     m_server->set(kBase + QStringLiteral("MagicDB/Set_A.xml"), 200, a);
     m_server->set(kBase + QStringLiteral("MagicDB/Set_B.xml"), 200, b);
+    // The new sets are listed once installed and their first card is shown:
+    // its picture is not looked for online here.
+    FormPrefs->CB_LoadImageFromNet->setChecked(false);
     FormPrefs->show();
     FormPrefs->PageControl1->setCurrentWidget(FormPrefs->TabSheet5);
     FormPrefs->BitBtn1Click();
