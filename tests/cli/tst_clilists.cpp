@@ -122,7 +122,7 @@ void TestCliLists::importList_data()
            "2\t27165\tFire\tApocalypse\n"
            "3\t289\tForest\tLimited Edition Alpha\n"
            "1\t574561\tTemporary Lockdown\tDominaria United\n"
-           "total\t11\tdifferent\t5\n";
+           "total\t11\tdifferent\t5\tvalue\t0.00\n";
     QTest::newRow("ManaBox collection")
         << "ManaBox Binder.csv" << "collection" << "ManaBox Binder"
         << "matched row 2: Lightning Bolt (M10) 146 \u2192 Magic 2010, 146\n"
@@ -135,7 +135,7 @@ void TestCliLists::importList_data()
            "1\t574560\tSheoldred, the Apocalypse\tDominaria United\n"
            "2\t290\tForest\tLimited Edition Alpha\n"
            "1\t27165\tFire\tApocalypse\n"
-           "total\t7\tdifferent\t5\n";
+           "total\t7\tdifferent\t5\tvalue\t0.00\n";
     // Sets by their names as the catalogue writes them: nothing to report.
     // The Ice row owns the card of both halves, listed under its first.
     QTest::newRow("Deckbox collection")
@@ -146,7 +146,7 @@ void TestCliLists::importList_data()
            "1\t479000\tLurrus of the Dream-Den\tIkoria: Lair of Behemoths\n"
            "6\t288\tForest\tLimited Edition Alpha\n"
            "1\t27165\tFire\tApocalypse\n"
-           "total\t15\tdifferent\t6\n";
+           "total\t15\tdifferent\t6\tvalue\t0.00\n";
     QTest::newRow("online client text")
         << "arena export.txt" << "deck" << "Sheoldred Control"
         << "commander Sheoldred, the Apocalypse (in the main deck)\n"
