@@ -5,6 +5,7 @@
 #include "carddb/cardfacts.h"
 #include "carddb/setfilewriter.h"
 #include "carddb/setlist.h"
+#include "update/jsonstream.h"
 #include "update/mtgjsonsets.h"
 
 #include <QDir>
@@ -445,48 +446,25 @@ private:
     quint64 m_cardsSeen = 0;
 };
 
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
-
 // Reads one JSON file into `out`. False with `error` set when the file cannot
 // be read or is no well-formed MTGJSON file; `out` may then hold a part.
 bool readFile(const QString &path, Collected &out, const Progress &progress, QString *error)
 {
-    const QString shown = QFileInfo(path).fileName();
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read %1: %2").arg(path, probe.errorString());
+    JsonFileStream file;
+    if (!file.open(path, error))
         return false;
-    }
-    const qint64 size = probe.size();
-    probe.close();
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(QFile::encodeName(path).constData(), "rb"));
-    if (!f) {
-        *error = QStringLiteral("Cannot read %1").arg(path);
-        return false;
-    }
-    std::vector<char> buffer(1 << 16);
-    rapidjson::FileReadStream stream(f.get(), buffer.data(), buffer.size());
-    Handler handler(out, stream, shown, progress, size);
+    const QString &shown = file.shown();
+    const qint64 size = file.size();
+    Handler handler(out, file.stream(), shown, progress, size);
     rapidjson::Reader reader;
     // Iterative parsing keeps the nesting on the heap: a file nested a
     // million levels deep is an error, not a stack overflow.
     const rapidjson::ParseResult result =
-        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(stream, handler);
-    if (std::ferror(f.get())) {
-        *error = QStringLiteral("Cannot read %1: a read error occurred").arg(path);
+        reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(file.stream(), handler);
+    if (file.readFailed(error))
         return false;
-    }
     if (result.IsError()) {
-        const qint64 at = qint64(result.Offset());
-        QString what = QString::fromUtf8(rapidjson::GetParseError_En(result.Code()));
-        if (what.endsWith(QLatin1Char('.')))
-            what.chop(1);
-        *error = QStringLiteral("%1 is not a well-formed JSON file: %2 at byte %3%4")
-                     .arg(shown, what.left(1).toLower() + what.mid(1))
-                     .arg(at)
-                     .arg(at >= size ? QStringLiteral(" (the file ends too early)") : QString());
+        *error = JsonStream::parseError(shown, result, size);
         return false;
     }
     if (!handler.sawData()) {

@@ -1,5 +1,7 @@
 #include "update/priceimport.h"
 
+#include "update/jsonstream.h"
+
 #include "app/safewrite.h"
 #include "carddb/cardfacts.h"
 #include "carddb/price.h"
@@ -184,14 +186,7 @@ bool parse(Stream &stream, qint64 size, const QString &shown, const Options &opt
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(stream, handler);
     if (result.IsError()) {
-        const qint64 at = qint64(result.Offset());
-        QString what = QString::fromUtf8(rapidjson::GetParseError_En(result.Code()));
-        if (what.endsWith(QLatin1Char('.')))
-            what.chop(1);
-        *error = QStringLiteral("%1 is not a well-formed JSON file: %2 at byte %3%4")
-                     .arg(shown, what.left(1).toLower() + what.mid(1))
-                     .arg(at)
-                     .arg(at >= size ? QStringLiteral(" (the file ends too early)") : QString());
+        *error = JsonStream::parseError(shown, result, size);
         return false;
     }
     if (!handler.sawData()) {
@@ -200,10 +195,6 @@ bool parse(Stream &stream, qint64 size, const QString &shown, const Options &opt
     }
     return true;
 }
-
-struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
-};
 
 QString key(const QString &id, const QString &name)
 {
@@ -240,30 +231,19 @@ bool readPrices(const QByteArray &json, const Options &options, const Wanted &wa
 bool readPricesFile(const QString &path, const Options &options, const Wanted &wanted, Prices *out, QString *error,
                     const std::function<void(qint64 done, qint64 total)> &progress)
 {
-    const QString shown = QFileInfo(path).fileName();
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read %1: %2").arg(path, probe.errorString());
+    JsonFileStream file;
+    if (!file.open(path, error))
         return false;
-    }
-    const qint64 size = probe.size();
-    probe.close();
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(QFile::encodeName(path).constData(), "rb"));
-    if (!f) {
-        *error = QStringLiteral("Cannot read %1").arg(path);
-        return false;
-    }
-    std::vector<char> buffer(1 << 16);
-    rapidjson::FileReadStream stream(f.get(), buffer.data(), buffer.size());
+    const QString &shown = file.shown();
+    const qint64 size = file.size();
+    rapidjson::FileReadStream &stream = file.stream();
     const std::function<void()> tick = [&] {
         if (progress)
             progress(qint64(stream.Tell()), size);
     };
     const bool ok = parse(stream, size, shown, options, wanted, out, error, tick);
-    if (std::ferror(f.get())) {
-        *error = QStringLiteral("Cannot read %1: a read error occurred").arg(path);
+    if (file.readFailed(error))
         return false;
-    }
     if (ok && progress)
         progress(size, size);
     return ok;
