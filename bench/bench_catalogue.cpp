@@ -187,7 +187,10 @@ static void BM_ListAllSets(benchmark::State &state, Pick pick)
     StringGridModel grid;
     grid.setColCount(12);
     for (auto _ : state) {
+        // As the database window lists the selected sets.
         grid.beginUpdate();
+        grid.setRowCount(1);
+        CardList::listFrom(grid, c.cards, true);
         grid.setRowCount(CardList::capacityRows(c.cards));
         int row = 0;
         for (const QString &s : c.sets) {
@@ -274,6 +277,28 @@ static void BM_SortByName(benchmark::State &state, Pick pick)
 }
 BENCHMARK_CAPTURE(BM_SortByName, demo, demo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SortByName, 120k, big)->Unit(benchmark::kMillisecond);
+
+// The first sort by a column of a new grid: the keys of the whole catalogue
+// are ranked once (later sorts by that column reuse them, BM_SortByName).
+static void BM_FirstSortByName(benchmark::State &state, Pick pick)
+{
+    const Catalogue &c = pick();
+    const std::vector<int> rows = everyRow(c);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<StringGridModel>();
+        grid->setColCount(12);
+        CardList::fillGrid(*grid, c.cards, rows, true);
+        state.ResumeTiming();
+        grid->sortByColumn(CardList::ColName, Qt::AscendingOrder);
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows.size());
+}
+BENCHMARK_CAPTURE(BM_FirstSortByName, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstSortByName, 120k, big)->Unit(benchmark::kMillisecond);
 
 // One screen of the database grid (about 40 rows) painted into an image,
 // cost symbols included.

@@ -39,14 +39,18 @@ void StringGridModel::setRowCount(int rows)
         return;
     beginChange();
     m_rows = rows;
-    m_cells.resize(qsizetype(m_rows) * m_cols);
+    // Without card rows nothing written into them is left: rows read their
+    // source again.
+    if (m_source && m_rows == 1)
+        m_stored = false;
+    m_cells.resize(qsizetype(m_stored ? m_rows : 1) * m_cols);
     m_entries.resize(m_rows);   // new rows start at 0: no entry
     // A grid sized for the whole catalogue and then cut to the rows listed
     // gives the room back (24 bytes a cell: 35 MB at 120,000 rows).
-    if (m_cells.capacity() > 4096 && m_cells.size() < m_cells.capacity() / 2) {
+    if (m_cells.capacity() > 4096 && m_cells.size() < m_cells.capacity() / 2)
         m_cells.squeeze();
+    if (m_entries.capacity() > 4096 && m_entries.size() < m_entries.capacity() / 2)
         m_entries.squeeze();
-    }
     endChange();
 }
 
@@ -56,9 +60,10 @@ void StringGridModel::setColCount(int cols)
     if (cols == m_cols)
         return;
     beginChange();
-    QVector<QString> cells(qsizetype(m_rows) * cols);
+    const int cellRows = m_stored ? m_rows : 1;
+    QVector<QString> cells(qsizetype(cellRows) * cols);
     const int keep = std::min(cols, m_cols);
-    for (int r = 0; r < m_rows; ++r)
+    for (int r = 0; r < cellRows; ++r)
         for (int c = 0; c < keep; ++c)
             cells[qsizetype(r) * cols + c] = std::move(m_cells[qsizetype(r) * m_cols + c]);
     m_cells = std::move(cells);
@@ -77,6 +82,8 @@ void StringGridModel::setCell(int col, int row, const QString &text)
 {
     if (col < 0 || col >= m_cols || row < 0 || row >= m_rows)
         return;
+    if (row > 0 && !m_stored)
+        storeCells();
     m_cells[qsizetype(row) * m_cols + col] = text;
     if (m_updating)
         return;
@@ -88,6 +95,56 @@ void StringGridModel::setCell(int col, int row, const QString &text)
     }
 }
 
+void StringGridModel::storeCells()
+{
+    if (m_stored)
+        return;
+    QVector<QString> cells(qsizetype(m_rows) * m_cols);
+    for (int c = 0; c < m_cols; ++c)
+        cells[c] = std::move(m_cells[c]);
+    for (int r = 1; r < m_rows; ++r)
+        for (int c = 0; c < m_cols; ++c)
+            cells[qsizetype(r) * m_cols + c] = m_source->text(m_entries[r], c);
+    m_cells = std::move(cells);
+    m_stored = true;
+}
+
+void StringGridModel::setRowSource(std::unique_ptr<GridRowSource> source)
+{
+    // Rows listed from the old source keep their text.
+    if (m_source && !m_stored && m_rows > 1)
+        storeCells();
+    m_source = std::move(source);
+    if (!m_source)
+        m_stored = true;
+    else if (m_rows == 1)
+        m_stored = false;
+}
+
+void StringGridModel::setRowEntries(int firstRow, const std::vector<int> &entries)
+{
+    if (firstRow < 1 || entries.empty())
+        return;
+    const int last = std::min(m_rows - 1, firstRow + int(entries.size()) - 1);
+    if (last < firstRow)
+        return;
+    for (int r = firstRow; r <= last; ++r) {
+        const int e = entries[size_t(r - firstRow)];
+        m_entries[r] = e;
+        if (m_stored && m_source)
+            for (int c = 0; c < m_cols; ++c)
+                m_cells[qsizetype(r) * m_cols + c] = m_source->text(e, c);
+    }
+    if (!m_updating && m_cols > 0 && (m_source || !m_stored))
+        emit dataChanged(index(firstRow - 1, 0), index(last - 1, m_cols - 1), {Qt::DisplayRole});
+}
+
+void StringGridModel::rowSourceChanged()
+{
+    if (!m_updating && !m_stored && m_rows > 1 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 2, m_cols - 1), {Qt::DisplayRole});
+}
+
 int StringGridModel::rowEntry(int row) const
 {
     return (row >= 1 && row < m_rows) ? m_entries[row] : 0;
@@ -95,8 +152,12 @@ int StringGridModel::rowEntry(int row) const
 
 void StringGridModel::setRowEntry(int row, int entry)
 {
-    if (row >= 1 && row < m_rows)
-        m_entries[row] = entry;
+    if (row < 1 || row >= m_rows)
+        return;
+    m_entries[row] = entry;
+    // A row that reads its source now shows another entry.
+    if (!m_stored && !m_updating && m_cols > 0)
+        emit dataChanged(index(row - 1, 0), index(row - 1, m_cols - 1), {Qt::DisplayRole});
 }
 
 int StringGridModel::rowOfEntry(int entry) const
@@ -113,25 +174,27 @@ void StringGridModel::deleteRow(int row)
         return;
     if (!m_updating)
         beginRemoveRows(QModelIndex(), row - 1, row - 1);
-    const auto first = m_cells.begin() + qsizetype(row) * m_cols;
-    m_cells.erase(first, first + m_cols);
+    if (m_stored) {
+        const auto first = m_cells.begin() + qsizetype(row) * m_cols;
+        m_cells.erase(first, first + m_cols);
+    }
     m_entries.removeAt(row);
     --m_rows;
+    if (m_source && m_rows == 1 && m_stored) {
+        m_stored = false;
+        m_cells.resize(m_cols);
+    }
     if (!m_updating)
         endRemoveRows();
 }
 
-void StringGridModel::sortByColumn(int col, Qt::SortOrder order)
+int StringGridModel::rankTexts(int n, const std::function<const QString &(int)> &textOf, std::vector<int> &rankOf)
 {
-    if (col < 0 || col >= m_cols || m_rows <= 2)
-        return;
-    const int n = m_rows - 1;
-    // The cells of a column mostly share their strings with the table they
-    // were written from (a name printed in many sets is one string), so each
-    // distinct string is folded once and the distinct keys are sorted; the
-    // rows then take their places by the rank of their key in one stable
-    // pass. Comparing folded text exactly is the same as a case-insensitive
-    // comparison, without folding on every comparison.
+    // Texts mostly share their strings with the table they come from (a
+    // name printed in many sets is one string), so each distinct string is
+    // folded once and the distinct keys are sorted. Comparing folded text
+    // exactly is the same as a case-insensitive comparison, without folding
+    // on every comparison.
     struct Seen {
         const void *data;
         qsizetype size;
@@ -146,13 +209,13 @@ void StringGridModel::sortByColumn(int col, Qt::SortOrder order)
     std::unordered_map<Seen, int, SeenHash> seen;
     seen.reserve(1024);
     std::vector<QString> folded;
-    std::vector<int> keyOfRow(static_cast<size_t>(n));
+    std::vector<int> keyOf(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const QString &text = cellRef(col, i + 1);
+        const QString &text = textOf(i);
         const auto [it, fresh] = seen.try_emplace(Seen{text.constData(), text.size()}, int(folded.size()));
         if (fresh)
             folded.push_back(text.toCaseFolded());
-        keyOfRow[size_t(i)] = it->second;
+        keyOf[size_t(i)] = it->second;
     }
     std::vector<int> byKey(folded.size());
     std::iota(byKey.begin(), byKey.end(), 0);
@@ -167,12 +230,35 @@ void StringGridModel::sortByColumn(int col, Qt::SortOrder order)
             ++ranks;
         rank[size_t(byKey[i])] = ranks;
     }
-    ++ranks;
+    rankOf.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        rankOf[size_t(i)] = rank[size_t(keyOf[size_t(i)])];
+    return n > 0 ? ranks + 1 : 0;
+}
+
+std::vector<int> StringGridModel::sortedOrder(int col, Qt::SortOrder order) const
+{
+    const int n = m_rows - 1;
+    std::vector<int> rowRank;
+    int ranks = 0;
+    const std::vector<int> *entryRank = nullptr;
+    // A source's keys cover all its entries: worth it when the rows are a
+    // good part of them (listing every set); a few rows are ranked here.
+    if (!m_stored && qint64(n) * 4 >= m_source->entryCount() && m_source->sortRanks(col, entryRank, ranks)) {
+        const int entries = int(entryRank->size()) - 1;
+        rowRank.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const int e = m_entries[i + 1];
+            rowRank[size_t(i)] = (*entryRank)[size_t(e >= 1 && e <= entries ? e : 0)];
+        }
+    } else {
+        ranks = rankTexts(n, [&](int i) -> const QString & { return cellRef(col, i + 1); }, rowRank);
+    }
     // A stable counting sort by rank (descending: by reversed rank, so equal
     // keys keep their order as well).
     std::vector<int> start(size_t(ranks) + 1, 0);
     auto rankOfRow = [&](int i) {
-        const int r = rank[size_t(keyOfRow[size_t(i)])];
+        const int r = rowRank[size_t(i)];
         return order == Qt::AscendingOrder ? r : ranks - 1 - r;
     };
     for (int i = 0; i < n; ++i)
@@ -182,38 +268,55 @@ void StringGridModel::sortByColumn(int col, Qt::SortOrder order)
     std::vector<int> perm(static_cast<size_t>(n));   // perm[to] = from
     for (int i = 0; i < n; ++i)
         perm[size_t(start[size_t(rankOfRow(i))]++)] = i;
+    return perm;
+}
+
+void StringGridModel::sortByColumn(int col, Qt::SortOrder order)
+{
+    if (col < 0 || col >= m_cols || m_rows <= 2)
+        return;
+    const int n = m_rows - 1;
+    const std::vector<int> perm = sortedOrder(col, order);
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> newPos(static_cast<size_t>(n));
     for (int to = 0; to < n; ++to)
         newPos[size_t(perm[size_t(to)])] = to;
-    // The rows move in place, cycle by cycle: no second block of cells.
-    std::vector<bool> placed(static_cast<size_t>(n), false);
-    QString *cells = m_cells.data() + m_cols;   // card row 1
-    QVector<QString> held(m_cols);
-    for (int startRow = 0; startRow < n; ++startRow) {
-        if (placed[size_t(startRow)] || perm[size_t(startRow)] == startRow) {
-            placed[size_t(startRow)] = true;
-            continue;
-        }
-        for (int c = 0; c < m_cols; ++c)
-            held[c] = std::move(cells[qsizetype(startRow) * m_cols + c]);
-        const int heldEntry = m_entries[startRow + 1];
-        int to = startRow;
-        for (;;) {
-            placed[size_t(to)] = true;
-            const int from = perm[size_t(to)];
-            if (from == startRow) {
-                for (int c = 0; c < m_cols; ++c)
-                    cells[qsizetype(to) * m_cols + c] = std::move(held[c]);
-                m_entries[to + 1] = heldEntry;
-                break;
+    if (!m_stored) {
+        // Rows that read their source move as their entries.
+        QVector<int> entries(m_rows, 0);
+        for (int to = 0; to < n; ++to)
+            entries[to + 1] = m_entries[perm[size_t(to)] + 1];
+        m_entries = std::move(entries);
+    } else {
+        // The rows move in place, cycle by cycle: no second block of cells.
+        std::vector<bool> placed(static_cast<size_t>(n), false);
+        QString *cells = m_cells.data() + m_cols;   // card row 1
+        QVector<QString> held(m_cols);
+        for (int startRow = 0; startRow < n; ++startRow) {
+            if (placed[size_t(startRow)] || perm[size_t(startRow)] == startRow) {
+                placed[size_t(startRow)] = true;
+                continue;
             }
             for (int c = 0; c < m_cols; ++c)
-                cells[qsizetype(to) * m_cols + c] = std::move(cells[qsizetype(from) * m_cols + c]);
-            m_entries[to + 1] = m_entries[from + 1];
-            to = from;
+                held[c] = std::move(cells[qsizetype(startRow) * m_cols + c]);
+            const int heldEntry = m_entries[startRow + 1];
+            int to = startRow;
+            for (;;) {
+                placed[size_t(to)] = true;
+                const int from = perm[size_t(to)];
+                if (from == startRow) {
+                    for (int c = 0; c < m_cols; ++c)
+                        cells[qsizetype(to) * m_cols + c] = std::move(held[c]);
+                    m_entries[to + 1] = heldEntry;
+                    break;
+                }
+                for (int c = 0; c < m_cols; ++c)
+                    cells[qsizetype(to) * m_cols + c] = std::move(cells[qsizetype(from) * m_cols + c]);
+                m_entries[to + 1] = m_entries[from + 1];
+                to = from;
+            }
         }
     }
     QModelIndexList after;

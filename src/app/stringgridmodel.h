@@ -10,6 +10,37 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Where the card rows of a grid can take their text from instead of stored
+// cells: a table whose entries (1-based, the rows' rowEntry) answer a text
+// per column. A grid of 120,000 catalogue cards then holds one integer a row
+// instead of eleven strings, and a sort reorders those integers.
+class GridRowSource {
+public:
+    virtual ~GridRowSource() = default;
+    // The text of column `col` of entry `entry`; an empty string for an entry
+    // or a column the source does not have. The reference stays valid until
+    // the table behind the source changes.
+    virtual const QString &text(int entry, int col) const = 0;
+    // Sort keys of column `col` for every entry: ranks[entry] orders the
+    // entries as their texts compare case-insensitively (Unicode case
+    // folding), equal texts having equal ranks; `ranks` (entries + 1 values,
+    // index 0 unused) and `rankCount` (ranks are 0 .. rankCount - 1) are
+    // filled. False when the source keeps no such keys.
+    virtual bool sortRanks(int col, const std::vector<int> *&ranks, int &rankCount) const
+    {
+        Q_UNUSED(col);
+        Q_UNUSED(ranks);
+        Q_UNUSED(rankCount);
+        return false;
+    }
+    // Entries the source has (1 .. entryCount()).
+    virtual int entryCount() const = 0;
+};
+
 class StringGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -25,9 +56,30 @@ public:
 
     // Text of a cell; empty outside the grid.
     QString cell(int col, int row) const;
-    const QString &cellRef(int col, int row) const { return m_cells[size_t(row) * size_t(m_cols) + size_t(col)]; }
-    // Writes a cell; writes outside the grid are ignored.
+    // The same for a cell inside the grid, without a copy.
+    const QString &cellRef(int col, int row) const
+    {
+        return (m_stored || row == 0) ? m_cells[size_t(row) * size_t(m_cols) + size_t(col)]
+                                      : m_source->text(m_entries[row], col);
+    }
+    // Writes a cell; writes outside the grid are ignored. A card row of a
+    // grid whose rows show their source's entries keeps what is written: the
+    // grid then stores the cells of all its rows (as a grid without source
+    // does) until its card rows are dropped (setRowCount(1)).
     void setCell(int col, int row, const QString &text);
+
+    // The source the card rows read their text from (the grid owns it), or
+    // none: every cell is then stored. Rows already there keep their text.
+    void setRowSource(std::unique_ptr<GridRowSource> source);
+    GridRowSource *rowSource() const { return m_source.get(); }
+    // True while the card rows keep cells of their own rather than reading
+    // them from the source.
+    bool storesCells() const { return m_stored; }
+    // Card rows from `firstRow` on show the entries `entries` of the source
+    // (their rowEntry), one row each; the grid must have those rows.
+    void setRowEntries(int firstRow, const std::vector<int> &entries);
+    // The source's texts changed (as a whole): views are told.
+    void rowSourceChanged();
 
     // The entry kept beside each card row: one integer of the window's
     // choosing, normally the 1-based index of the row's card in the table the
@@ -36,7 +88,9 @@ public:
     // the text of a row does not always tell which card it shows; the entry
     // does. It travels with its row through sortByColumn() and deleteRow();
     // rows added by setRowCount() start at 0, which means "no entry". Setting
-    // it sends no signal. Row 0 (the header) has none.
+    // it sends no signal while cells are stored; on a grid that reads its
+    // rows from a source it changes the row's text, and views are told.
+    // Row 0 (the header) has none.
     int rowEntry(int row) const;
     void setRowEntry(int row, int entry);
     // The first card row (1 ..) whose entry is `entry`, 0 when there is none.
@@ -48,6 +102,11 @@ public:
     // Sorts the card rows by the text of `col`, compared case-insensitively
     // (Unicode case folding). Rows with equal keys keep their order.
     void sortByColumn(int col, Qt::SortOrder order);
+
+    // Ranks the texts textOf(0 .. n - 1) as sortByColumn() compares them:
+    // rankOf[i] is the rank of text i; equal texts (ignoring case) share a
+    // rank. Returns the number of ranks.
+    static int rankTexts(int n, const std::function<const QString &(int)> &textOf, std::vector<int> &rankOf);
 
     // Bulk filling: between beginUpdate() and endUpdate() cell and size
     // changes send no signals; endUpdate() tells the views once.
@@ -64,10 +123,17 @@ public:
 private:
     void beginChange();
     void endChange();
+    // Stores the cells of every row, read from the source.
+    void storeCells();
+    // perm[to] = from over the card rows (0-based): the rows sorted by `col`.
+    std::vector<int> sortedOrder(int col, Qt::SortOrder order) const;
 
     int m_rows = 1;
     int m_cols = 0;
-    QVector<QString> m_cells;   // row-major, m_rows * m_cols
+    // Row-major: m_rows * m_cols cells while m_stored, else the header row's.
+    QVector<QString> m_cells;
     QVector<int> m_entries;     // one per row, m_rows entries (row 0 unused)
+    std::unique_ptr<GridRowSource> m_source;
+    bool m_stored = true;       // no source, or cells written into card rows
     int m_updating = 0;
 };

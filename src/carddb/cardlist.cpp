@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 namespace CardList {
 
@@ -161,10 +162,70 @@ std::vector<int> filter(const CardTable &cards, Filter f, const QString &key)
     return out;
 }
 
+const QString &CatalogueRows::text(int entry, int col) const
+{
+    static const QString none;
+    if (entry < 1 || entry > m_cards->count())
+        return none;
+    const TKaart &k = m_cards->at(entry);
+    switch (col) {
+    case ColName: return k.Name;
+    case ColType: return k.CardType;
+    case ColPower: return k.Power;
+    case ColToughness: return k.Toughness;
+    case ColColor: return k.Color;
+    case ColSet: return k.Edition;
+    case ColRarity: return k.Rarity;
+    case ColValue: return k.DbPrice;
+    case ColId: return k.Id;
+    case ColArtist: return m_withArtist ? k.Artist : none;
+    default: return none;
+    }
+}
+
+bool CatalogueRows::sortRanks(int col, const std::vector<int> *&ranks, int &rankCount) const
+{
+    // Columns without text (and the artist while hidden) are left to the
+    // grid: all their rows are equal.
+    if (col < ColName || col > ColArtist || col == ColCost || (col == ColArtist && !m_withArtist))
+        return false;
+    Keys &k = m_keys[col];
+    const int n = m_cards->count();
+    if (k.count != n || k.version != m_cards->version() || k.ranks.empty()) {
+        // Entry 0 stands for rows without a card: an empty text.
+        std::vector<int> r;
+        k.rankCount = StringGridModel::rankTexts(n + 1, [&](int i) -> const QString & { return text(i, col); }, r);
+        k.ranks = std::move(r);
+        k.count = n;
+        k.version = m_cards->version();
+    }
+    ranks = &k.ranks;
+    rankCount = k.rankCount;
+    return true;
+}
+
+CatalogueRows &listFrom(StringGridModel &g, const CardTable &cards, bool withArtist)
+{
+    auto *rows = dynamic_cast<CatalogueRows *>(g.rowSource());
+    if (!rows || rows->table() != &cards) {
+        auto fresh = std::make_unique<CatalogueRows>(cards);
+        rows = fresh.get();
+        g.setRowSource(std::move(fresh));
+    }
+    if (rows->withArtist() != withArtist) {
+        rows->setWithArtist(withArtist);
+        g.rowSourceChanged();
+    }
+    return *rows;
+}
+
 void writeRow(StringGridModel &g, int row, const CardTable &cards, int index, bool withArtist)
 {
-    const TKaart &k = cards.at(index);
+    listFrom(g, cards, withArtist);
     g.setRowEntry(row, index);
+    if (!g.storesCells())
+        return;
+    const TKaart &k = cards.at(index);
     g.setCell(ColName, row, k.Name);
     g.setCell(ColType, row, k.CardType);
     g.setCell(ColPower, row, k.Power);
@@ -183,27 +244,23 @@ void writeRow(StringGridModel &g, int row, const CardTable &cards, int index, bo
 void writeRows(StringGridModel &g, int firstRow, const CardTable &cards, const std::vector<int> &indexes,
                bool withArtist)
 {
-    // Each cell shares its card's string, which touches the string's
-    // header. The headers of the values each card has of its own (Id, name)
-    // lie all over memory: asking for those of a card a few rows ahead lets
-    // the memory fetch them while the rows before are written.
-    constexpr size_t ahead = 12;
-    const size_t n = indexes.size();
-    for (size_t j = 0; j < n; ++j) {
-        if (j + ahead < n) {
-            const TKaart &next = cards.at(indexes[j + ahead]);
-            // The header lies just before the characters; a prefetch of
-            // any address is harmless.
-            __builtin_prefetch(reinterpret_cast<const char *>(next.Id.constData()) - 16);
-            __builtin_prefetch(reinterpret_cast<const char *>(next.Name.constData()) - 16);
-        }
-        writeRow(g, firstRow + int(j), cards, indexes[j], withArtist);
+    listFrom(g, cards, withArtist);
+    if (!g.storesCells()) {
+        // The rows only take their cards' indexes.
+        g.setRowEntries(firstRow, indexes);
+        return;
     }
+    for (size_t j = 0; j < indexes.size(); ++j)
+        writeRow(g, firstRow + int(j), cards, indexes[j], withArtist);
 }
 
 void fillGrid(StringGridModel &g, const CardTable &cards, const std::vector<int> &indexes, bool withArtist)
 {
     g.beginUpdate();
+    // Dropping the old rows first lets the new ones read their cards, even
+    // where cells were written into the old ones.
+    listFrom(g, cards, withArtist);
+    g.setRowCount(1);
     g.setRowCount(int(indexes.size()) + 1);
     writeRows(g, 1, cards, indexes, withArtist);
     g.endUpdate();

@@ -4,12 +4,11 @@
 // catalogue indexes of the cards to list, in catalogue order; writeRow puts
 // one card into a grid row.
 
+#include "app/stringgridmodel.h"
 #include "carddb/card.h"
 
 #include <QString>
 #include <vector>
-
-class StringGridModel;
 
 namespace CardList {
 
@@ -54,10 +53,43 @@ QString filterKey(Filter f, const TKaart &selected);
 // Exact, case-sensitive comparisons.
 std::vector<int> filter(const CardTable &cards, Filter f, const QString &key);
 
-// Writes catalogue entry `index` of `cards` into grid row `row`: columns 1
-// and 3..10, and column 11 (the artist) when `withArtist`; columns 0 and 2
-// are left alone. The row's entry (StringGridModel::rowEntry) becomes
-// `index`, so the row keeps its own card even when another shares its Id.
+// The database grid's rows as entries of the catalogue: a row holds the
+// index of its card, and its cells are read from the card (columns 1 and
+// 3..10, and 11, the artist, while the artist is shown; the others empty).
+// Sort keys per column are kept for the whole table until it changes.
+class CatalogueRows : public GridRowSource {
+public:
+    explicit CatalogueRows(const CardTable &cards) : m_cards(&cards) {}
+    const CardTable *table() const { return m_cards; }
+    bool withArtist() const { return m_withArtist; }
+    void setWithArtist(bool on) { m_withArtist = on; }
+
+    const QString &text(int entry, int col) const override;
+    bool sortRanks(int col, const std::vector<int> *&ranks, int &rankCount) const override;
+    int entryCount() const override { return m_cards->count(); }
+
+private:
+    struct Keys {
+        quint64 version = 0;
+        int count = -1;
+        std::vector<int> ranks;   // per entry, [0] for no entry
+        int rankCount = 0;
+    };
+    const CardTable *m_cards;
+    bool m_withArtist = true;
+    mutable Keys m_keys[ColArtist + 1];
+};
+
+// Makes `grid` list entries of `cards` (installing a CatalogueRows when it
+// has none for this table) with or without the artist column, and returns
+// that source.
+CatalogueRows &listFrom(StringGridModel &grid, const CardTable &cards, bool withArtist);
+
+// Puts catalogue entry `index` of `cards` into grid row `row`: the row's
+// entry (StringGridModel::rowEntry) becomes `index`, so the row keeps its own
+// card even when another shares its Id, and the row shows that card's
+// columns 1 and 3..10, and column 11 (the artist) when `withArtist`. A grid
+// that stores its cells gets them written (columns 0 and 2 left alone).
 void writeRow(StringGridModel &grid, int row, const CardTable &cards, int index, bool withArtist);
 
 // Writes the cards `indexes` of `cards` into the grid rows from `firstRow`

@@ -31,6 +31,10 @@ void TForm1::Ladensets()
     CardState &c = Cards();
     StringGrid *grid = FormDB->StringGrid1;
     grid->beginUpdate();
+    // The old list goes first, so that the rows listed read their cards
+    // instead of storing copies of their texts.
+    grid->setRowCount(1);
+    CardList::listFrom(*grid->model(), c.Kaarten, FormPrefs->CB_artist->isChecked());
     grid->setRowCount(CardList::capacityRows(c.Kaarten));
     c.AantalGetoondeKaarten = 0;
     const QStringList &sets = SetList::displayForms();

@@ -67,6 +67,9 @@ TFormDB::TFormDB(QWidget *parent) : TToolWindow(dbTraits(), parent)
                              QStringLiteral("ID"), QStringLiteral("Illustrator")});
     StringGrid1->setColWidths({24, 190, 80, 179, 64, 64, 64, 184, 104, 64, 64, 111});
     StringGrid1->setRowHeight(22);
+    // Its rows hold the catalogue index of their card and read their cells
+    // from it.
+    CardList::listFrom(*StringGrid1->model(), Cards().Kaarten, true);
     StringGrid1->setCostColumn(CardList::ColCost, [this](int row) { return costOfRow(row); });
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid1, &StringGrid::rowClicked, this, [this] { StringGrid1Click(); });

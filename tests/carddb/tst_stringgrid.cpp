@@ -2,13 +2,17 @@
 
 #include "app/stringgridmodel.h"
 #include "app/widgetstringgrid.h"
+#include "carddb/cardlist.h"
 #include "carddb/manaimages.h"
 #include "carddb/mana.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <numeric>
 
 class TestStringGrid : public QObject {
     Q_OBJECT
@@ -24,6 +28,9 @@ private slots:
     void paintedCostCell();
     void currentRowSurvivesNewList();
     void entriesTravelWithRows();
+    void catalogueRowsSortAsStoredCells_data();
+    void catalogueRowsSortAsStoredCells();
+    void catalogueRowsReadTheirCards();
     void clearBackground_data();
     void clearBackground();
     void symbolsOnSelectedRowHaveNoBox();
@@ -296,6 +303,150 @@ void TestStringGrid::entriesTravelWithRows()
     QCOMPARE(g.rowEntry(0), 0);    // the header row has none
     g.setRowEntry(9, 1);           // outside: ignored
     QCOMPARE(g.rowEntry(9), 0);
+}
+
+// A catalogue with names, types and artists that differ only in letter case,
+// empty texts, and values shared by many cards, as the real sets have.
+static CardTable sortCatalogue()
+{
+    static const char *const names[] = {"Bear", "ant", "BEAR", "Cat", "Ærie", "ærie", "", "bear", "Zebra", "cat"};
+    static const char *const types[] = {"Creature - Bear", "Instant", "creature - bear", "", "Land"};
+    static const char *const artists[] = {"Ann", "", "ann", "Bo"};
+    CardTable t;
+    for (int i = 0; i < 40; ++i) {
+        TKaart k;
+        k.Id = QString::number(1000 + i % 17);   // several cards share an Id
+        k.Name = QString::fromUtf8(names[i % 10]);
+        k.CardType = QString::fromLatin1(types[i % 5]);
+        k.Power = QString::number(i % 3);
+        k.Toughness = (i % 4) ? QString::number(i % 4) : QString();
+        k.Edition = (i % 2) ? QStringLiteral("Beta") : QStringLiteral("alpha");
+        k.Rarity = QStringLiteral("Common");
+        k.DbPrice = QString::number(i % 7);
+        k.Artist = QString::fromLatin1(artists[i % 4]);
+        t.append(std::move(k));
+    }
+    return t;
+}
+
+void TestStringGrid::catalogueRowsSortAsStoredCells_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("everyCard");
+    for (const int col : {int(CardList::ColName), int(CardList::ColType), int(CardList::ColToughness),
+                          int(CardList::ColSet), int(CardList::ColId), int(CardList::ColArtist),
+                          int(CardList::ColCost)}) {
+        // Every card: the keys kept for the whole table; a few cards: the
+        // keys of the rows listed.
+        QTest::addRow("column %d, every card", col) << col << true;
+        QTest::addRow("column %d, a few cards", col) << col << false;
+    }
+}
+
+void TestStringGrid::catalogueRowsSortAsStoredCells()
+{
+    QFETCH(int, col);
+    QFETCH(bool, everyCard);
+    const CardTable cards = sortCatalogue();
+    std::vector<int> listed;
+    for (int i = cards.count(); i >= 1; i -= everyCard ? 1 : 5)
+        listed.push_back(i);   // not in catalogue order, so that stability shows
+
+    // The rows as the database grid keeps them: entries that read their card.
+    StringGridModel rows;
+    rows.setColCount(12);
+    CardList::fillGrid(rows, cards, listed, true);
+    QVERIFY(!rows.storesCells());
+    // The same rows with their texts stored in cells, as every other grid.
+    StringGridModel cells;
+    cells.setColCount(12);
+    cells.setRowCount(int(listed.size()) + 1);
+    for (size_t j = 0; j < listed.size(); ++j) {
+        for (int c = 0; c < 12; ++c)
+            cells.setCell(c, int(j) + 1, rows.cell(c, int(j) + 1));
+        cells.setRowEntry(int(j) + 1, listed[j]);
+    }
+    QCOMPARE(rows.cell(CardList::ColName, 1), cards.at(listed[0]).Name);
+
+    auto order = [](const StringGridModel &m) {
+        QStringList out;
+        for (int r = 1; r < m.RowCount(); ++r)
+            out << QString::number(m.rowEntry(r)) + QLatin1Char(':') + m.cell(CardList::ColName, r);
+        return out;
+    };
+    for (const Qt::SortOrder o : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
+        rows.sortByColumn(col, o);
+        cells.sortByColumn(col, o);
+        QCOMPARE(order(rows), order(cells));
+    }
+}
+
+void TestStringGrid::catalogueRowsReadTheirCards()
+{
+    CardTable cards = sortCatalogue();
+    StringGrid g;
+    g.setColCount(12);
+    StringGridModel &m = *g.model();
+    CardList::fillGrid(m, cards, {3, 1, 2}, false);
+    QCOMPARE(g.cell(CardList::ColName, 1), QStringLiteral("BEAR"));
+    QCOMPARE(g.cell(CardList::ColId, 2), cards.at(1).Id);
+    QCOMPARE(m.data(m.index(2, CardList::ColType)).toString(), cards.at(2).CardType);
+    // Without the artist column the card's artist is not shown; the cost
+    // column is painted, not written.
+    QCOMPARE(g.cell(CardList::ColArtist, 2), QString());
+    QCOMPARE(g.cell(CardList::ColCost, 2), QString());
+    CardList::fillGrid(m, cards, {3, 1, 2}, true);
+    QCOMPARE(g.cell(CardList::ColArtist, 2), QStringLiteral("Ann"));
+
+    // A row given another card shows it at once, and views are told.
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    CardList::writeRow(m, 3, cards, 4, true);
+    QCOMPARE(g.cell(CardList::ColName, 3), QStringLiteral("Cat"));
+    QCOMPARE(changed.size(), 1);
+
+    // A card changed in the table: its row shows the new text and sorts by
+    // it, also where the keys of the whole table were kept.
+    std::vector<int> all(size_t(cards.count()));
+    std::iota(all.begin(), all.end(), 1);
+    CardList::fillGrid(m, cards, all, true);
+    m.sortByColumn(CardList::ColName, Qt::AscendingOrder);
+    TKaart renamed = cards.at(1);
+    renamed.Name = QStringLiteral("aardvark");
+    cards.set(1, renamed);
+    m.sortByColumn(CardList::ColName, Qt::AscendingOrder);
+    // After the four cards without a name.
+    QCOMPARE(g.rowOfEntry(1), 5);
+    QCOMPARE(g.cell(CardList::ColName, 5), QStringLiteral("aardvark"));
+
+    // Text written into a card row stays there, and the other rows keep
+    // theirs; the next list reads its cards again.
+    const int last = g.RowCount() - 1;
+    g.setCell(CardList::ColName, 2, QStringLiteral("Ω written"));
+    QVERIFY(m.storesCells());
+    QCOMPARE(g.cell(CardList::ColName, 2), QStringLiteral("Ω written"));
+    QCOMPARE(g.cell(CardList::ColName, 5), QStringLiteral("aardvark"));
+    QCOMPARE(g.cell(CardList::ColId, 3), cards.at(g.rowEntry(3)).Id);
+    m.sortByColumn(CardList::ColName, Qt::DescendingOrder);
+    QCOMPARE(g.cell(CardList::ColName, 1), QStringLiteral("Ω written"));
+    QCOMPARE(g.cell(CardList::ColName, last - 3), QStringLiteral("aardvark"));   // before three rows without a name
+    QCOMPARE(g.rowEntry(last - 3), 1);
+    g.deleteRow(1);
+    QCOMPARE(g.RowCount(), last);
+    CardList::fillGrid(m, cards, {5, 6}, true);
+    QVERIFY(!m.storesCells());
+    QCOMPARE(g.cell(CardList::ColName, 1), cards.at(5).Name);
+    QCOMPARE(g.rowEntry(2), 6);
+    g.deleteRow(1);
+    QCOMPARE(g.cell(CardList::ColName, 1), cards.at(6).Name);
+
+    // Rows whose card is gone from the table (a catalogue read again) are
+    // empty, not a crash.
+    CardList::fillGrid(m, cards, {40, 39}, true);
+    cards.removeAt(40);
+    QCOMPARE(g.cell(CardList::ColName, 1), QString());
+    m.sortByColumn(CardList::ColName, Qt::AscendingOrder);
+    QCOMPARE(g.rowEntry(1), 40);
+    QCOMPARE(CardList::entryOfRow(m, 1, cards), 0);
 }
 
 // A symbol bitmap as stored: a smoothed disc on a white square, optionally
