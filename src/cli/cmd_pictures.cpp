@@ -21,16 +21,6 @@ namespace {
 
 using Cli::readCatalogue;
 
-bool allDigits(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 int usage(QTextStream &err)
 {
     err << "usage: vellumtrove-cli pictures DATA_ROOT (--deck FILE | --collection NAME | --set NAME_OR_CODE | --ids ID...)\n";
@@ -59,7 +49,7 @@ int cmdPictures(const QStringList &args, QTextStream &out, QTextStream &err)
     auto add = [&](const TKaart &card) { cards.push_back(card); };
     if (what == QLatin1String("--ids")) {
         for (const QString &id : values) {
-            const int i = allDigits(id) ? table.firstWithId(id) : 0;
+            const int i = isSafeCardId(id) ? table.firstWithId(id) : 0;
             if (i > 0) {
                 add(table.at(i));
             } else {

@@ -188,16 +188,6 @@ private:
     int m_number = 0;
 };
 
-QString shown(const QString &text)
-{
-    QString t = text.left(40);
-    for (QChar &c : t)
-        if (c.unicode() < 0x20)
-            c = QLatin1Char('?');
-    if (text.size() > 40)
-        t += QStringLiteral("...");
-    return t;
-}
 
 struct Reader {
     Lines lines;
@@ -219,7 +209,7 @@ struct Reader {
     void bad(const QString &text, const QString &what)
     {
         r.damaged = true;
-        r.problems << QStringLiteral("line %1: \"%2\" is not %3").arg(lines.number()).arg(shown(text), what);
+        r.problems << QStringLiteral("line %1: \"%2\" is not %3").arg(lines.number()).arg(shownLine(text), what);
     }
     void skip()
     {
@@ -412,6 +402,17 @@ ReadResult read(const QString &path, const Settings &current)
     // what lies past this limit is never looked at.
     const QByteArray bytes = f.read(4 * 1024 * 1024);
     return parse(bytes, current);
+}
+
+QString shownLine(const QString &text)
+{
+    QString t = text.left(40);
+    for (QChar &c : t)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char('?');
+    if (text.size() > 40)
+        t += QStringLiteral("...");
+    return t;
 }
 
 } // namespace ConfigFile

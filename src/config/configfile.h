@@ -84,4 +84,8 @@ struct ReadResult {
 ReadResult read(const QString &path, const Settings &current);
 ReadResult parse(const QByteArray &bytes, const Settings &current);
 
+// A line's text as a problem shows it: at most 40 characters, control
+// characters as "?".
+QString shownLine(const QString &text);
+
 } // namespace ConfigFile

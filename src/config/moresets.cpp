@@ -2,6 +2,7 @@
 
 #include "app/safewrite.h"
 #include "carddb/setlist.h"
+#include "config/configfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,18 +14,6 @@
 namespace MoreSets {
 
 namespace {
-
-// A line's text as it is shown in a problem: short, control characters visible.
-QString shown(const QString &text)
-{
-    QString t = text.left(40);
-    for (QChar &c : t)
-        if (c.unicode() < 0x20)
-            c = QLatin1Char('?');
-    if (text.size() > 40)
-        t += QStringLiteral("...");
-    return t;
-}
 
 // A file form names a file in MagicDB: only letters, digits and "_".
 bool isFileForm(const QString &s)
@@ -58,7 +47,7 @@ ReadResult parse(const QByteArray &bytes)
         if (utf8.hasError() || (flag != QLatin1String("0") && flag != QLatin1String("1")) || !isFileForm(form)) {
             r.problems << QStringLiteral("line %1: \"%2\" is not a set choice (0 or 1, a tab, a set file's name)")
                               .arg(number)
-                              .arg(shown(QString::fromLatin1(raw)));
+                              .arg(ConfigFile::shownLine(QString::fromLatin1(raw)));
             continue;
         }
         if (seen.contains(form)) {

@@ -23,20 +23,10 @@ namespace PictureSources {
 namespace {
 const char *const kNames[] = {"id", "name", "set", "number", "face"};
 
-bool allDigits(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 QString valueOf(const Fields &f, const QString &key)
 {
     if (key == QLatin1String("id"))
-        return allDigits(f.id) ? f.id : QString();
+        return isSafeCardId(f.id) ? f.id : QString();
     if (key == QLatin1String("name"))
         return f.name;
     if (key == QLatin1String("set"))
@@ -363,18 +353,6 @@ Outcome fetch(const QStringList &templates, const PictureSources::Fields &f, con
     return o;
 }
 
-namespace {
-bool digitsOnly(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-} // namespace
-
 Plan plan(const QString &root, const CardTable &table, const std::vector<TKaart> &cards)
 {
     Plan p;
@@ -386,7 +364,7 @@ Plan plan(const QString &root, const CardTable &table, const std::vector<TKaart>
             if (seen.contains(key))
                 continue;
             seen.insert(key);
-            if (!digitsOnly(k.Id))
+            if (!isSafeCardId(k.Id))
                 p.badIds.push_back(k);
             else if (CardDetails::isCompletePicture(CardDetails::installedPicture(root, k.Id, back))
                      || CardDetails::isCompletePicture(CardDetails::cachedPicture(root, k.Id, back)))
