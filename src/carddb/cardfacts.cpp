@@ -58,6 +58,13 @@ void readIndex(const QString &path, const char *header, QStringList &problems,
     if (!f.exists())
         return;
     const QString shown = QFileInfo(path).fileName();
+    // Only a plain file is read (a link to a device or a pipe would never
+    // end), and never more than an index can hold, even if it grows while
+    // being read.
+    if (!QFileInfo(path).isFile()) {
+        problems << QStringLiteral("%1 is not a plain file and was not read").arg(shown);
+        return;
+    }
     if (f.size() > MaxIndexSize) {
         problems << QStringLiteral("%1 is larger than any card index and was not read").arg(shown);
         return;
@@ -66,7 +73,11 @@ void readIndex(const QString &path, const char *header, QStringList &problems,
         problems << QStringLiteral("%1 cannot be read: %2").arg(shown, f.errorString());
         return;
     }
-    const QByteArray all = f.readAll();
+    const QByteArray all = f.read(MaxIndexSize + 1);
+    if (all.size() > MaxIndexSize) {
+        problems << QStringLiteral("%1 is larger than any card index and was not read").arg(shown);
+        return;
+    }
     qsizetype at = 0;
     int number = 0;
     QList<int> damaged;

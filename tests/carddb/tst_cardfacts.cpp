@@ -148,6 +148,7 @@ void TestCardFacts::damagedLines_data()
                       "GRN\tGuilds\n"
                       "EVL\tEvil\t\texpansion\t1\t../../etc/passwd\n")
         << "damaged line 3, 4, 5, 6 skipped" << 1 << 0;
+    QTest::newRow("sets: a link to a device") << "sets.idx" << QByteArray() << "is not a plain file" << 0 << 0;
     QTest::newRow("legality: unknown letter, no value")
         << "legality.idx"
         << QByteArray("vellumtrove-legality 1\nBolt\tmodern=L\nLotus\tvintage=X\nOther\tlegacy\nMox\tvintage=R\n")
@@ -162,7 +163,10 @@ void TestCardFacts::damagedLines()
     QFETCH(int, extraSets);
     QFETCH(int, formats);
     QTemporaryDir dir;
-    put(dir.filePath(file), bytes);
+    if (bytes.isEmpty())
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(file)));
+    else
+        put(dir.filePath(file), bytes);
     Store s;
     s.setFolder(dir.path());
     QCOMPARE(s.problems().size(), 1);
