@@ -89,7 +89,7 @@ int CardTable::Index::find(const QString &key, const std::vector<TKaart> &rows) 
         const Slot &s = m_slots[i];
         if (s.row == 0)
             return 0;
-        if (s.hash == h && rows[size_t(s.row - 1)].*m_field == key)
+        if (s.hash == h && sameKey(rows[size_t(s.row - 1)].*m_field, key))
             return s.row;
     }
 }
@@ -109,7 +109,7 @@ void CardTable::Index::insert(int row, const std::vector<TKaart> &rows, bool rep
             ++m_used;
             return;
         }
-        if (s.hash == h && rows[size_t(s.row - 1)].*m_field == key) {
+        if (s.hash == h && sameKey(rows[size_t(s.row - 1)].*m_field, key)) {
             if (replace)
                 s.row = row;
             return;
@@ -143,6 +143,14 @@ void CardTable::assign(std::vector<TKaart> &&rows)
     m_rows = std::move(rows);
     touch();
     m_firstById.rebuild(m_rows, false);
+    m_lastByName.clear();
+    m_namesValid = false;
+}
+
+void CardTable::deferNameIndex()
+{
+    if (!m_namesValid)
+        return;
     m_lastByName.clear();
     m_namesValid = false;
 }

@@ -50,6 +50,11 @@ public:
     // The table becomes these rows, in this order (indexes rebuilt once).
     void assign(std::vector<TKaart> &&rows);
 
+    // Many rows are about to be appended (a set file): the Name index is
+    // dropped and built again on its next use instead of kept up to date on
+    // every append. Lookups answer the same either way.
+    void deferNameIndex();
+
     // 1-based index of the first entry with this Id, 0 when there is none.
     int firstWithId(const QString &id) const { return m_firstById.find(id, m_rows); }
     // 1-based index of the last entry with this Name, 0 when there is none.
@@ -86,6 +91,12 @@ private:
             qint32 row = 0;   // 0: empty
         };
         static quint32 hashOf(const QString &s);
+        // Values read from set files share their text when equal: the same
+        // data is equal without comparing the characters.
+        static bool sameKey(const QString &a, const QString &b)
+        {
+            return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+        }
         void grow();
 
         QString TKaart::*m_field;

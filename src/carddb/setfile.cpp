@@ -106,7 +106,11 @@ QByteArray oracleRule(const QByteArray &line)
     return v;
 }
 
-QByteArray RemoveXMLtags(const QByteArray &text)
+namespace {
+
+// Writes `text` with the entity sequences replaced into `out` (emptied
+// first; its memory is kept, so a buffer used again allocates nothing).
+void replaceEntities(const QByteArray &text, QByteArray &out)
 {
     // The sequences are replaced in the order "&lt;br&gt;", "&apos;",
     // "&quot;", "&lt;i&gt;", "&lt;/i&gt;". No two of them can overlap and no
@@ -117,11 +121,9 @@ QByteArray RemoveXMLtags(const QByteArray &text)
     };
     const char *p = text.constData();
     const char *end = p + text.size();
-    const char *amp = static_cast<const char *>(memchr(p, '&', size_t(end - p)));
-    if (!amp)
-        return text;
-    QByteArray out;
+    out.resize(0);
     out.reserve(text.size());
+    const char *amp = static_cast<const char *>(memchr(p, '&', size_t(end - p)));
     while (amp) {
         out.append(p, amp - p);
         p = amp;
@@ -139,6 +141,16 @@ QByteArray RemoveXMLtags(const QByteArray &text)
         amp = static_cast<const char *>(memchr(p, '&', size_t(end - p)));
     }
     out.append(p, end - p);
+}
+
+} // namespace
+
+QByteArray RemoveXMLtags(const QByteArray &text)
+{
+    if (!memchr(text.constData(), '&', size_t(text.size())))
+        return text;
+    QByteArray out;
+    replaceEntities(text, out);
     return out;
 }
 
@@ -150,10 +162,15 @@ QString RemoveXMLtags(const QString &text)
 namespace {
 
 // Walks the lines of a buffer; a line ends at LF, CR or CR LF. Past the end
-// every read yields an empty line.
+// every read yields an empty line. Most set files hold no CR at all: their
+// lines are then found with one memchr each.
 class LineReader {
 public:
-    explicit LineReader(const QByteArray &data) : m_p(data.constData()), m_end(m_p + data.size()) {}
+    explicit LineReader(const QByteArray &data)
+        : m_p(data.constData()), m_end(m_p + data.size()),
+          m_hasCr(memchr(m_p, '\r', size_t(data.size())) != nullptr)
+    {
+    }
     bool atEnd() const { return m_p >= m_end; }
     // 1-based number of the line last returned by next().
     int lineNumber() const { return m_line; }
@@ -161,9 +178,16 @@ public:
     {
         ++m_line;
         const char *start = m_p;
-        while (m_p < m_end && *m_p != '\n' && *m_p != '\r')
-            ++m_p;
-        QByteArray line = QByteArray::fromRawData(start, m_p - start);
+        const size_t left = size_t(m_end - m_p);
+        const char *stop = static_cast<const char *>(memchr(start, '\n', left));
+        if (!stop)
+            stop = m_end;
+        if (m_hasCr) {
+            if (const char *cr = static_cast<const char *>(memchr(start, '\r', size_t(stop - start))))
+                stop = cr;
+        }
+        QByteArray line = QByteArray::fromRawData(start, stop - start);
+        m_p = stop;
         if (m_p < m_end) {
             if (*m_p == '\r' && m_p + 1 < m_end && m_p[1] == '\n')
                 m_p += 2;
@@ -176,8 +200,19 @@ public:
 private:
     const char *m_p;
     const char *m_end;
+    bool m_hasCr;
     int m_line = 0;
 };
+
+// The entity rule of RemoveXMLtags, written into `scratch` (kept between
+// calls) when the text holds an "&": the result is read before the next call.
+QByteArray tagsRemoved(const QByteArray &text, QByteArray &scratch)
+{
+    if (!memchr(text.constData(), '&', size_t(text.size())))
+        return text;
+    replaceEntities(text, scratch);
+    return QByteArray::fromRawData(scratch.constData(), scratch.size());
+}
 
 inline QString text(const QByteArray &b) { return QString::fromUtf8(b); }
 
@@ -189,16 +224,22 @@ inline QString text(const QByteArray &b) { return QString::fromUtf8(b); }
 // Sharing is invisible to the rest of the program (copy on write).
 class ValuePool {
 public:
-    QString get(const QByteArray &bytes)
+    // The shared string of `bytes`; `index` (when given) receives its place
+    // among the values, -1 for a value not shared.
+    const QString &get(const QByteArray &bytes, qint32 *index = nullptr)
     {
+        if (index)
+            *index = -1;
         const qsizetype n = bytes.size();
         if (n == 0)
-            return QString();
+            return m_empty;
         const char *p = bytes.constData();
         // Values are short; a catalogue far beyond any real one stops sharing
         // rather than outgrow the 32-bit places of the table.
-        if (n > 0xFFFFFF || m_keys.size() > 0x7FFFFFFF - n)
-            return QString::fromUtf8(bytes);
+        if (n > 0xFFFFFF || m_keys.size() > 0x7FFFFFFF - n) {
+            m_unshared = QString::fromUtf8(bytes);
+            return m_unshared;
+        }
         const quint32 h = quint32(hashOf(p, size_t(n)));
         if ((m_used + 1) * 2 > m_slots.size())
             grow();
@@ -213,21 +254,32 @@ public:
                 m_keys.append(p, n);
                 m_values.push_back(QString::fromUtf8(bytes));
                 ++m_used;
+                if (index)
+                    *index = s.value;
                 return m_values.back();
             }
-            if (s.hash == h && s.length == quint32(n) && memcmp(m_keys.constData() + s.offset, p, size_t(n)) == 0)
+            if (s.hash == h && s.length == quint32(n) && memcmp(m_keys.constData() + s.offset, p, size_t(n)) == 0) {
+                if (index)
+                    *index = s.value;
                 return m_values[size_t(s.value)];
+            }
         }
     }
-    // The colour of a cost, derived once per distinct cost.
-    QString colorOf(const QString &cost)
+    // The colour of the cost `cost`, the value at `index`: derived once per
+    // distinct cost.
+    QString colorOf(const QString &cost, qint32 index)
     {
-        const auto it = m_colors.constFind(cost);
-        if (it != m_colors.cend())
-            return *it;
-        const QString c = get(Mana::deriveColor(cost).toUtf8());
-        m_colors.insert(cost, c);
-        return c;
+        if (index < 0)
+            return get(Mana::deriveColor(cost).toUtf8());
+        if (size_t(index) >= m_colorOfValue.size())
+            m_colorOfValue.resize(std::max(size_t(index) + 1, m_colorOfValue.size() * 2), -2);
+        qint32 &c = m_colorOfValue[size_t(index)];
+        if (c == -2) {
+            const QString &color = get(Mana::deriveColor(cost).toUtf8(), &c);
+            if (c < 0)
+                return color;   // not shared (empty)
+        }
+        return c < 0 ? m_empty : m_values[size_t(c)];
     }
 
 private:
@@ -271,16 +323,33 @@ private:
     size_t m_used = 0;
     QByteArray m_keys;          // the bytes of every value, one after another
     std::vector<QString> m_values;
-    QHash<QString, QString> m_colors;
+    std::vector<qint32> m_colorOfValue;   // by value index: the colour's value index, -1 none, -2 not yet
+    const QString m_empty;
+    QString m_unshared;
 };
 
-int readBytesPooled(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines,
-                    ValuePool &pool)
+// What one pass over a set file's bytes found besides its cards.
+struct Walked {
+    int cards = 0;
+    QByteArray lastEdition;   // the edition line's value of the last card, entities replaced
+};
+
+// The block rule of the set files, shared by reading and counting: a line
+// holding "<mc>" starts a card, whose values follow one per line in their
+// order; the artist line may be missing. With `Build` the cards are
+// appended to `table`; without, they are only walked (counted, damaged cost
+// lines noted), which is what listing a catalogue's sets needs.
+template <bool Build>
+Walked walkBytes(const QByteArray &data, CardTable *table, QList<int> *damagedLines, ValuePool &pool,
+                 QByteArray &scratch)
 {
     constexpr QByteArrayView mcTag("<mc>");
     constexpr QByteArrayView artistTag("<artist>");
     LineReader in(data);
-    int added = 0;
+    Walked w;
+    QByteArray lastEditionLine;
+    if (Build)
+        table->deferNameIndex();
     while (!in.atEnd()) {
         bool block = false;
         while (!in.atEnd()) {
@@ -291,12 +360,28 @@ int readBytesPooled(const QByteArray &data, CardTable &table, TKaart &current, Q
         }
         if (!block)
             break;
-        // Built in place and moved into the table; `current` gets a copy of
-        // the last card at the end (its copy count stays the caller's).
+        ++w.cards;
+        if (!Build) {
+            in.next();   // id
+            in.next();   // name
+            const QByteArray cost = cutValue(in.next(), "<cost>");
+            if (cost.size() > MaxCostLength && text(cost).size() > MaxCostLength && damagedLines)
+                damagedLines->append(in.lineNumber());
+            for (int i = 0; i < 3; ++i)   // type, power, toughness
+                in.next();
+            lastEditionLine = in.next();
+            in.next();   // rarity
+            in.next();   // rules text
+            if (findTag(in.next(), artistTag) >= 0)
+                in.next();   // the price follows the artist
+            continue;
+        }
+        // Built in place and moved into the table.
         TKaart k;
         k.Id = text(cutValue(in.next(), "<id>"));
-        k.Name = pool.get(RemoveXMLtags(cutValue(in.next(), "<name>")));
+        k.Name = pool.get(tagsRemoved(cutValue(in.next(), "<name>"), scratch));
         const QByteArray cost = cutValue(in.next(), "<cost>");
+        qint32 costIndex = -1;
         if (cost.size() > MaxCostLength) {
             // No real cost comes near this; such a line is damage, and
             // drawing it would stall every repaint of the grids. (A cost's
@@ -308,29 +393,36 @@ int readBytesPooled(const QByteArray &data, CardTable &table, TKaart &current, Q
                     damagedLines->append(in.lineNumber());
             }
         } else {
-            k.Cost = pool.get(cost);
+            k.Cost = pool.get(cost, &costIndex);
         }
         k.CardType = pool.get(cutValue(in.next(), "<type>"));
         k.Power = pool.get(cutValue(in.next(), "<power>"));
         k.Toughness = pool.get(cutValue(in.next(), "<toughness>"));
-        k.Edition = pool.get(RemoveXMLtags(cutValue(in.next(), "<edition>")));
+        k.Edition = pool.get(tagsRemoved(cutValue(in.next(), "<edition>"), scratch));
         k.Rarity = pool.get(cutValue(in.next(), "<rarity>"));
-        k.OracleText = pool.get(RemoveXMLtags(cutOracle(in.next())));
+        k.OracleText = pool.get(tagsRemoved(cutOracle(in.next()), scratch));
         if (k.OracleText.size() < 2)
             k.OracleText.clear();
         QByteArray line = in.next();
         if (findTag(line, artistTag) >= 0) {
             k.Artist = pool.get(cutValue(line, "<artist>"));
             line = in.next();
-        } else {
-            k.Artist.clear();
         }
         k.DbPrice = pool.get(cutValue(line, "<dbprice>"));
-        k.Color = pool.colorOf(k.Cost);
-        table.append(std::move(k));
-        ++added;
+        k.Color = pool.colorOf(k.Cost, costIndex);
+        table->append(std::move(k));
     }
+    if (!Build && w.cards > 0)
+        w.lastEdition = RemoveXMLtags(cutValue(lastEditionLine, "<edition>"));
+    return w;
+}
+
+int readBytesPooled(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines,
+                    ValuePool &pool, QByteArray &scratch)
+{
+    const int added = walkBytes<true>(data, &table, damagedLines, pool, scratch).cards;
     if (added > 0) {
+        // `current` gets a copy of the last card (its copy count stays the caller's).
         const qint32 count = current.Count;
         current = table.at(table.count());
         current.Count = count;
@@ -338,25 +430,47 @@ int readBytesPooled(const QByteArray &data, CardTable &table, TKaart &current, Q
     return added;
 }
 
-ReadResult readFilePooled(const QString &path, CardTable &table, TKaart &current, ValuePool &pool);
-
-} // namespace
-
-int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines)
-{
+// The state kept while a catalogue is read file after file: shared values,
+// and the buffers, whose memory is used again for every file instead of
+// fresh pages each time.
+struct Pass {
     ValuePool pool;
-    return readBytesPooled(data, table, current, damagedLines, pool);
+    QByteArray scratch;
+    QByteArray bytes;
+};
+
+// Reads the whole file into `bytes`; an error text for the user when it
+// cannot be read (or is no set file for its size).
+QString readWhole(QFile &f, const QString &name, QByteArray &bytes)
+{
+    const auto tooLarge = [&name] {
+        return QStringLiteral("Cannot read %1: larger than %2 MB, no set file is that large").arg(name).arg(MaxFileSize >> 20);
+    };
+    const qint64 expected = f.size();
+    if (expected > MaxFileSize)
+        return tooLarge();
+    // One byte more than the file's size: a file that grew while read is
+    // still read to its end.
+    bytes.resize(qsizetype(expected) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        const qint64 n = f.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0 || f.error() != QFileDevice::NoError)
+            return QStringLiteral("Cannot read %1: %2").arg(name, f.errorString());
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+        if (got > MaxFileSize)
+            return tooLarge();
+        if (got == bytes.size())
+            bytes.resize(qsizetype(std::min<qint64>(MaxFileSize + 1, qint64(bytes.size()) * 2)));
+    }
+    bytes.resize(got);
+    return QString();
 }
 
-ReadResult readFile(const QString &path, CardTable &table, TKaart &current)
-{
-    ValuePool pool;
-    return readFilePooled(path, table, current, pool);
-}
-
-namespace {
-
-ReadResult readFilePooled(const QString &path, CardTable &table, TKaart &current, ValuePool &pool)
+template <bool Build>
+ReadResult readFileWith(const QString &path, CardTable *table, TKaart *current, Pass &pass)
 {
     ReadResult r;
     QFile f(path);
@@ -376,20 +490,21 @@ ReadResult readFilePooled(const QString &path, CardTable &table, TKaart &current
         r.error = QStringLiteral("Cannot read %1: %2").arg(name, f.errorString());
         return r;
     }
-    const QByteArray data = f.read(MaxFileSize + 1);
-    if (f.error() != QFileDevice::NoError) {
+    r.error = readWhole(f, name, pass.bytes);
+    if (!r.error.isEmpty()) {
         r.ok = false;
-        r.error = QStringLiteral("Cannot read %1: %2").arg(name, f.errorString());
-        return r;
-    }
-    if (data.size() > MaxFileSize) {
-        r.ok = false;
-        r.error = QStringLiteral("Cannot read %1: larger than %2 MB, no set file is that large")
-                      .arg(name).arg(MaxFileSize >> 20);
         return r;
     }
     QList<int> damaged;
-    r.cards = readBytesPooled(data, table, current, &damaged, pool);
+    if (Build) {
+        r.cards = readBytesPooled(pass.bytes, *table, *current, &damaged, pass.pool, pass.scratch);
+        if (r.cards > 0)
+            r.lastEdition = current->Edition;
+    } else {
+        const Walked w = walkBytes<false>(pass.bytes, nullptr, &damaged, pass.pool, pass.scratch);
+        r.cards = w.cards;
+        r.lastEdition = QString::fromUtf8(w.lastEdition);
+    }
     if (!damaged.isEmpty()) {
         QStringList lines;
         for (int n : damaged.mid(0, 5))
@@ -397,20 +512,17 @@ ReadResult readFilePooled(const QString &path, CardTable &table, TKaart &current
         r.warning = QStringLiteral("%1: damaged cost on line %2, read as no cost")
                         .arg(name, lines.join(QStringLiteral(", ")) + (damaged.size() > 5 ? QStringLiteral(" ...") : QString()));
     }
-    if (r.cards > 0)
-        r.lastEdition = current.Edition;
     return r;
 }
 
-} // namespace
-
-std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &table, TKaart &current,
+template <bool Build>
+std::vector<CatalogueEntry> walkCatalogue(const QString &magicDbDir, CardTable *table, TKaart *current,
                                           const std::function<void(const QString &)> &progress)
 {
     // The program's card facts answer for the sets read here.
     CardFacts::Facts().setFolder(magicDbDir);
     std::vector<CatalogueEntry> out;
-    ValuePool pool;   // one for the whole catalogue: reprints share across sets
+    Pass pass;   // one for the whole catalogue: reprints share across sets
     const QStringList &files = SetList::fileForms();
     for (int i = 0; i < files.size(); ++i) {
         const QString path = magicDbDir + QLatin1Char('/') + files.at(i) + QStringLiteral(".xml");
@@ -418,7 +530,7 @@ std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &
             continue;
         if (progress)
             progress(files.at(i));
-        CatalogueEntry e{SetList::displayForms().at(i), files.at(i), readFilePooled(path, table, current, pool)};
+        CatalogueEntry e{SetList::displayForms().at(i), files.at(i), readFileWith<Build>(path, table, current, pass)};
         out.push_back(std::move(e));
     }
     // Then every other set file of the folder, in release order. A set the
@@ -426,21 +538,49 @@ std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &
     // index counts is made at once: growing step by step would move every
     // card read so far each time.
     const std::vector<CardFacts::SetInfo> others = CardFacts::otherSetFiles(magicDbDir);
-    qint64 expected = table.count();
-    for (const CardFacts::SetInfo &s : others)
-        expected += s.cards;
-    if (expected > table.count() && expected < (qint64(1) << 24))
-        table.reserve(int(expected));
+    if (Build) {
+        qint64 expected = table->count();
+        for (const CardFacts::SetInfo &s : others)
+            expected += s.cards;
+        if (expected > table->count() && expected < (qint64(1) << 24))
+            table->reserve(int(expected));
+    }
     for (const CardFacts::SetInfo &s : others) {
         if (progress)
             progress(s.fileForm);
         CatalogueEntry e{s.displayForm, s.fileForm,
-                         readFilePooled(magicDbDir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml"), table, current, pool)};
+                         readFileWith<Build>(magicDbDir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml"),
+                                             table, current, pass)};
         if (e.displayForm.isEmpty())
             e.displayForm = e.result.lastEdition.isEmpty() ? s.fileForm : e.result.lastEdition;
         out.push_back(std::move(e));
     }
     return out;
+}
+
+} // namespace
+
+int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines)
+{
+    Pass pass;
+    return readBytesPooled(data, table, current, damagedLines, pass.pool, pass.scratch);
+}
+
+ReadResult readFile(const QString &path, CardTable &table, TKaart &current)
+{
+    Pass pass;
+    return readFileWith<true>(path, &table, &current, pass);
+}
+
+std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &table, TKaart &current,
+                                          const std::function<void(const QString &)> &progress)
+{
+    return walkCatalogue<true>(magicDbDir, &table, &current, progress);
+}
+
+std::vector<CatalogueEntry> countCatalogue(const QString &magicDbDir)
+{
+    return walkCatalogue<false>(magicDbDir, nullptr, nullptr, {});
 }
 
 } // namespace SetFile

@@ -59,4 +59,9 @@ struct CatalogueEntry {
 std::vector<CatalogueEntry> readCatalogue(const QString &magicDbDir, CardTable &table, TKaart &current,
                                           const std::function<void(const QString &fileForm)> &progress = {});
 
+// What readCatalogue reports, without building the cards: each set file's
+// card count, damaged lines and errors exactly as reading tells them, and the
+// set's name. For listing a catalogue's sets.
+std::vector<CatalogueEntry> countCatalogue(const QString &magicDbDir);
+
 } // namespace SetFile

@@ -76,12 +76,14 @@ int catalogue(const QString &root, QTextStream &out, QTextStream &err)
 {
     if (!checkRoot(root, err))
         return 1;
-    CardTable table;
-    TKaart current;
     Cli::useCardFacts(root, err);
-    const auto entries = SetFile::readCatalogue(root + QStringLiteral("/MagicDB"), table, current);
+    // Counting needs no cards: the set files are walked by the reader's
+    // rule, and what they would give is told without building the cards.
+    const auto entries = SetFile::countCatalogue(root + QStringLiteral("/MagicDB"));
     int failed = 0;
+    qint64 total = 0;
     for (const auto &e : entries) {
+        total += e.result.cards;
         if (!e.result.ok) {
             err << "vellumtrove-cli: " << e.result.error << "\n";
             ++failed;
@@ -91,7 +93,7 @@ int catalogue(const QString &root, QTextStream &out, QTextStream &err)
             err << "vellumtrove-cli: " << e.result.warning << "\n";
         out << e.displayForm << '\t' << e.fileForm << '\t' << e.result.cards << '\n';
     }
-    out << "total\t" << table.count() << '\n';
+    out << "total\t" << total << '\n';
     return failed ? 1 : 0;
 }
 

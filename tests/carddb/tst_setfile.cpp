@@ -30,6 +30,8 @@ private slots:
     void damagedInput();
     void damagedCostLine();
     void onlyPlainFilesOfSaneSize();
+    void countingAgreesWithReading_data();
+    void countingAgreesWithReading();
 };
 
 void TestSetFile::valueRule_data()
@@ -351,6 +353,101 @@ void TestSetFile::onlyPlainFilesOfSaneSize()
         QVERIFY2(r.error.contains(QFileInfo(path).fileName()), qPrintable(r.error));
         QCOMPARE(t.count(), 0);
     }
+}
+
+namespace {
+
+QByteArray cardBlock(int id, const QByteArray &name, const QByteArray &edition, const QByteArray &cost = "{1}",
+                     bool artist = true)
+{
+    return "<mc>\n<id>" + QByteArray::number(id) + "</id>\n<name>" + name + "</name>\n<cost>" + cost
+         + "</cost>\n<type>Artifact</type>\n<power></power>\n<toughness></toughness>\n<edition>" + edition
+         + "</edition>\n<rarity>Common</rarity>\n<oracleText>Tap: draw.</oracleText>\n"
+         + (artist ? QByteArray("<artist>Quill</artist>\n") : QByteArray()) + "<dbprice>0.25</dbprice>\n</mc>\n";
+}
+
+using Files = QMap<QString, QByteArray>;
+
+} // namespace
+
+void TestSetFile::countingAgreesWithReading_data()
+{
+    QTest::addColumn<Files>("files");
+    const QByteArray alpha = "Limited Edition Alpha";
+    QByteArray many;
+    for (int i = 0; i < 60; ++i)
+        many += cardBlock(100 + i, "Card " + QByteArray::number(i), alpha, "{" + QByteArray::number(i % 9) + "}", i % 2);
+    QTest::newRow("cards with and without artist, entities")
+        << Files{{"Limited_Edition_Alpha", many},
+                 {"Urza_s_Saga", cardBlock(1, "Sage&apos;s Ward", "Urza&apos;s Saga")}};
+    // A large file first, then smaller ones: each is read on its own bytes
+    // only, never on what is left of the one before.
+    QByteArray cut = cardBlock(7, "Half", "Mirage");
+    cut.truncate(cut.indexOf("<type>"));
+    QTest::newRow("a smaller file after a larger, cut short")
+        << Files{{"Limited_Edition_Alpha", many}, {"Mirage", cut}, {"Visions", "<cards>\n</cards>\n"}};
+    QTest::newRow("damaged cost")
+        << Files{{"Mirage", cardBlock(1, "A", "Mirage") + cardBlock(2, "B", "Mirage", QByteArray(SetFile::MaxCostLength + 5, '}'))}};
+    QByteArray crlf = cardBlock(3, "C", "Alliances") + cardBlock(4, "D", "Alliances", "{U}", false);
+    crlf.replace("\n", "\r\n");
+    QByteArray mixed = cardBlock(5, "E", "Visions");
+    mixed.replace("<type>Artifact</type>\n", "<type>Artifact</type>\r");
+    QTest::newRow("CR LF, lone CR") << Files{{"Alliances", crlf}, {"Visions", mixed + cardBlock(6, "F", "Visions")}};
+    QTest::newRow("a set beyond the program's, named by its cards")
+        << Files{{"Mirage", cardBlock(1, "A", "Mirage")},
+                 {"Sample_Expansion", cardBlock(900, "New", "Sample Expansion") + cardBlock(901, "Newer", "Sample &quot;Expansion&quot;")}};
+    QTest::newRow("a set file that is no plain file")
+        << Files{{"Mirage", QByteArray("@link /dev/zero")}, {"Visions", cardBlock(6, "F", "Visions")}};
+}
+
+// Listing a catalogue's sets walks the files without building cards: it must
+// tell exactly what reading them tells, and reading a whole catalogue must
+// give the cards that reading each file on its own gives.
+void TestSetFile::countingAgreesWithReading()
+{
+    QFETCH(Files, files);
+    QTemporaryDir dir;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = dir.filePath(it.key() + QStringLiteral(".xml"));
+        if (it.value().startsWith("@link ")) {
+            QVERIFY(QFile::link(QString::fromUtf8(it.value().mid(6)), path));
+            continue;
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+    }
+    CardTable table;
+    TKaart current;
+    const auto read = SetFile::readCatalogue(dir.path(), table, current);
+    const auto counted = SetFile::countCatalogue(dir.path());
+    QCOMPARE(counted.size(), read.size());
+    QCOMPARE(read.size(), size_t(files.size()));
+    CardTable oneByOne;
+    for (size_t i = 0; i < read.size(); ++i) {
+        const SetFile::CatalogueEntry &r = read[i];
+        const SetFile::CatalogueEntry &c = counted[i];
+        QCOMPARE(c.fileForm, r.fileForm);
+        QCOMPARE(c.displayForm, r.displayForm);
+        QCOMPARE(c.result.found, r.result.found);
+        QCOMPARE(c.result.ok, r.result.ok);
+        QCOMPARE(c.result.error, r.result.error);
+        QCOMPARE(c.result.warning, r.result.warning);
+        QCOMPARE(c.result.cards, r.result.cards);
+        QCOMPARE(c.result.lastEdition, r.result.lastEdition);
+        TKaart k;
+        const SetFile::ReadResult alone = SetFile::readFile(dir.filePath(r.fileForm + QStringLiteral(".xml")), oneByOne, k);
+        QCOMPARE(alone.cards, r.result.cards);
+        QCOMPARE(alone.warning, r.result.warning);
+    }
+    QCOMPARE(table.count(), oneByOne.count());
+    for (int i = 1; i <= table.count(); ++i)
+        QVERIFY2(table.at(i) == oneByOne.at(i), qPrintable(table.at(i).Id));
+    if (files.contains(QStringLiteral("Sample_Expansion")))
+        QCOMPARE(read.back().displayForm, QStringLiteral("Sample \"Expansion\""));
+    // Names are found after reading as before (their index is built on first use).
+    if (table.count() > 0)
+        QCOMPARE(table.lastWithName(table.at(table.count()).Name), table.count());
 }
 
 QTEST_GUILESS_MAIN(TestSetFile)
