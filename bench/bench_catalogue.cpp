@@ -179,6 +179,31 @@ static void BM_ReadBytesAndSplitLines(benchmark::State &state, Pick pick)
 BENCHMARK_CAPTURE(BM_ReadBytesAndSplitLines, demo, demo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadBytesAndSplitLines, 120k, big)->Unit(benchmark::kMillisecond);
 
+// A stricter floor: each file read into one buffer used again, its lines
+// counted without making a string of each.
+static void BM_ReadBytesAndCountLines(benchmark::State &state, Pick pick)
+{
+    const Catalogue &c = pick();
+    const QStringList files = QDir(c.magicDb).entryList({QStringLiteral("*.xml")}, QDir::Files);
+    QByteArray buffer;
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        for (const QString &f : files) {
+            QFile file(c.magicDb + QLatin1Char('/') + f);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            buffer.resize(file.size());
+            const qint64 n = file.read(buffer.data(), buffer.size());
+            for (const char *p = buffer.constData(), *end = p + std::max<qint64>(n, 0);
+                 (p = static_cast<const char *>(memchr(p, '\n', size_t(end - p)))); ++p)
+                ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK_CAPTURE(BM_ReadBytesAndCountLines, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadBytesAndCountLines, 120k, big)->Unit(benchmark::kMillisecond);
+
 // Every set checked: the scans of the listing and the filling of the grid,
 // set by set in the order the catalogue was read.
 static void BM_ListAllSets(benchmark::State &state, Pick pick)
