@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "config/moresets.h"
 
 #include "carddb/cardfacts.h"
 #include "decks/formdecks.h"
@@ -215,8 +216,13 @@ void TForm1::startupFirstShow()
     const QString updated = HandOver::completeAtStart(a.Arguments, ProgramVersion, QString());
     if (!updated.isEmpty())
         Messages::information(QStringLiteral("Vellum Trove"), updated);
-    if (arg1 == QLatin1String("-eraseconfig") && QFile::exists(iniFile))
-        QFile::remove(iniFile);
+    if (arg1 == QLatin1String("-eraseconfig")) {
+        // The selection of the sets beyond the program's own goes with the
+        // settings file that holds the selection of the others.
+        for (const QString &f : {iniFile, a.ConfigDir + QLatin1Char('/') + QLatin1String(MoreSets::FileName)})
+            if (QFile::exists(f))
+                QFile::remove(f);
+    }
     if (arg1 == QLatin1String("-help") || arg1 == QLatin1String("-?"))
         Messages::information(
             QStringLiteral("Vellum Trove"),

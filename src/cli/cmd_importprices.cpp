@@ -54,11 +54,13 @@ int importPrices(const QStringList &args, QTextStream &out, QTextStream &err)
                 lastTenth = percent / 10;
             }
         });
-    for (const QString &l : PriceImport::describe(r, options)) {
-        if (!r.ok && l == r.error)
-            err << "vellumtrove-cli: " << l << '\n';
-        else
-            out << l << '\n';
+    // A failed import changed nothing: only its reason is told, on standard
+    // error, so that no script reads "0 cards priced" as a result.
+    if (!r.ok) {
+        err << "vellumtrove-cli: " << r.error << '\n';
+        return 1;
     }
-    return r.ok ? 0 : 1;
+    for (const QString &l : PriceImport::describe(r, options))
+        out << l << '\n';
+    return 0;
 }

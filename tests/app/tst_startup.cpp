@@ -134,8 +134,10 @@ void TestStartup::eraseConfig()
     basicRoot(root);
     root.write(QStringLiteral("home/.Tallyrun/vellumtrove.ini"), "0.07\nBlack\n");
     root.write(QStringLiteral("home/.Tallyrun/other.txt"), "kept");
+    root.write(QStringLiteral("home/.Tallyrun/moresets.txt"), "0\tSample_Expansion\n");
     AppFixture app(root, {QStringLiteral("-eraseconfig")});
     QVERIFY(!QFile::exists(root.file(QStringLiteral("home/.Tallyrun/vellumtrove.ini"))));
+    QVERIFY(!QFile::exists(root.file(QStringLiteral("home/.Tallyrun/moresets.txt"))));
     QVERIFY(QFile::exists(root.file(QStringLiteral("home/.Tallyrun/other.txt"))));
     QVERIFY(Messages::recorded().isEmpty());
 }

@@ -298,6 +298,7 @@ void TestPriceImport::cliImportPrices()
     r = runCli({"import-prices", root.file(QStringLiteral("missing.json")), root.path()});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(QStringLiteral("Cannot read")), qPrintable(r.err));
+    QCOMPARE(r.out, QString());   // no count that a script could take for a result
     r = runCli({"import-prices", root.file(QStringLiteral("prices.json")), root.file(QStringLiteral("nowhere"))});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(QStringLiteral("no card data folder")));
