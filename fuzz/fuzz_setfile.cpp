@@ -1,5 +1,5 @@
-// The set file reader on arbitrary bytes, and its line rules against the
-// reference versions on every line of the input.
+// The set file reader on arbitrary bytes, its counting twin against it, and
+// its line rules against the reference versions on every line of the input.
 
 #include "carddb/card.h"
 #include "carddb/setfile.h"
@@ -12,8 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     CardTable table;
     TKaart current;
-    const int added = SetFile::readBytes(bytes, table, current);
+    QList<int> damaged;
+    const int added = SetFile::readBytes(bytes, table, current, &damaged);
     if (added != table.count() || added > bytes.count("<mc>"))
+        abort();
+    // Counting walks the bytes by the same rule without building cards.
+    QList<int> damagedCounted;
+    if (SetFile::countBytes(bytes, &damagedCounted) != added || damagedCounted != damaged)
         abort();
 
     static const QByteArray tags[] = {"<id>", "<name>", "<cost>", "<type>", "<power>", "<toughness>",

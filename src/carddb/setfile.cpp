@@ -566,6 +566,12 @@ int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<i
     return readBytesPooled(data, table, current, damagedLines, pass.pool, pass.scratch);
 }
 
+int countBytes(const QByteArray &data, QList<int> *damagedLines)
+{
+    Pass pass;
+    return walkBytes<false>(data, nullptr, damagedLines, pass.pool, pass.scratch).cards;
+}
+
 ReadResult readFile(const QString &path, CardTable &table, TKaart &current)
 {
     Pass pass;

@@ -44,6 +44,10 @@ ReadResult readFile(const QString &path, CardTable &table, TKaart &current);
 // `damagedLines` receives the numbers of lines read as damaged.
 int readBytes(const QByteArray &data, CardTable &table, TKaart &current, QList<int> *damagedLines = nullptr);
 
+// The cards readBytes would append, counted without building them, and the
+// same damaged lines.
+int countBytes(const QByteArray &data, QList<int> *damagedLines = nullptr);
+
 struct CatalogueEntry {
     QString displayForm;
     QString fileForm;
