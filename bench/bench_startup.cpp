@@ -98,6 +98,9 @@ static void BM_StartUp(benchmark::State &state, bool large)
             first = false;
         }
         DestroyAllForms();
+        // A program starts without a catalogue: the one of this round goes
+        // before the next is timed (freeing 120,000 cards took 21 ms).
+        Cards().reset();
         state.ResumeTiming();
     }
     state.counters["peak_rss_MB"] = statusMegabytes("VmHWM:");
