@@ -405,15 +405,9 @@ void TForm1::KaartenLaden()
     // for the sets read now; they are read again when first asked.
     CardFacts::Store &facts = CardFacts::Facts();
     facts.setFolder(magicDb);
-    // The splash names the set file being read, at most every 40 ms: with
-    // 800 set files, redrawing it for each would cost more than reading
-    // a tenth of them.
-    QElapsedTimer shown;
-    const auto entries = SetFile::readCatalogue(magicDb, c.Kaarten, c.Kaart, [&shown](const QString &fileForm) {
-        if (shown.isValid() && shown.elapsed() < 40)
-            return;
-        shown.start();
-        FormSplash->setProgress(QStringLiteral("Loading ") + fileForm + QStringLiteral(" ..."));
+    // The splash names the set file being read, at most every 40 ms.
+    const auto entries = SetFile::readCatalogue(magicDb, c.Kaarten, c.Kaart, [](const QString &fileForm) {
+        FormSplash->stepProgress(QStringLiteral("Loading ") + fileForm + QStringLiteral(" ..."));
     });
     m_setFileProblems.clear();
     for (const auto &e : entries) {

@@ -49,6 +49,14 @@ void TFormSplash::setProgress(const QString &text)
     ProcessMessages();
 }
 
+void TFormSplash::stepProgress(const QString &text)
+{
+    if (m_stepShown.isValid() && m_stepShown.elapsed() < 40)
+        return;
+    m_stepShown.start();
+    setProgress(text);
+}
+
 void TFormSplash::centreOnScreen()
 {
     if (QScreen *s = screen()) {

@@ -49,10 +49,20 @@ QString foldName(const QString &s)
     return s.trimmed().toCaseFolded();
 }
 
-// Reads a whole index file; each line after the header goes to `line`, which
-// says whether the line could be read. Missing file: nothing, no problem.
-void readIndex(const QString &path, const char *header, QStringList &problems,
-               const std::function<bool(const QList<QByteArray> &fields)> &line)
+// The usable lines of an index file: the file's bytes and where each line
+// lies in them (without its line break).
+struct Lines {
+    QByteArray bytes;
+    std::vector<qsizetype> begin, end;
+    size_t count() const { return begin.size(); }
+    QByteArrayView at(size_t i) const { return QByteArrayView(bytes.constData() + begin[i], end[i] - begin[i]); }
+};
+
+// Reads a whole index file and keeps the lines after the header that
+// `usable` accepts; the others are named in `problems`. Missing file:
+// nothing, no problem.
+void readLines(const QString &path, const char *header, QStringList &problems,
+               const std::function<bool(QByteArrayView line)> &usable, Lines &out)
 {
     QFile f(path);
     if (!f.exists())
@@ -73,7 +83,7 @@ void readIndex(const QString &path, const char *header, QStringList &problems,
         problems << QStringLiteral("%1 cannot be read: %2").arg(shown, f.errorString());
         return;
     }
-    const QByteArray all = f.read(MaxIndexSize + 1);
+    QByteArray all = f.read(MaxIndexSize + 1);
     if (all.size() > MaxIndexSize) {
         problems << QStringLiteral("%1 is larger than any card index and was not read").arg(shown);
         return;
@@ -81,17 +91,19 @@ void readIndex(const QString &path, const char *header, QStringList &problems,
     qsizetype at = 0;
     int number = 0;
     QList<int> damaged;
+    std::vector<qsizetype> begins, ends;
     while (at < all.size()) {
         qsizetype end = all.indexOf('\n', at);
         if (end < 0)
             end = all.size();
-        QByteArray text = all.mid(at, end - at);
+        const qsizetype begin = at;
         at = end + 1;
         ++number;
-        if (text.endsWith('\r'))
-            text.chop(1);
+        if (end > begin && all.at(end - 1) == '\r')
+            --end;
+        const QByteArrayView text(all.constData() + begin, end - begin);
         if (number == 1) {
-            if (text != header) {
+            if (text != QByteArrayView(header)) {
                 problems << QStringLiteral("%1 is not a card index of this program (its first line is not \"%2\") and was not read")
                                 .arg(shown, QString::fromLatin1(header));
                 return;
@@ -100,8 +112,12 @@ void readIndex(const QString &path, const char *header, QStringList &problems,
         }
         if (text.isEmpty())
             continue;
-        if (!line(text.split('\t')))
+        if (!usable(text)) {
             damaged << number;
+            continue;
+        }
+        begins.push_back(begin);
+        ends.push_back(end);
     }
     if (!damaged.isEmpty()) {
         QStringList lines;
@@ -110,9 +126,46 @@ void readIndex(const QString &path, const char *header, QStringList &problems,
         problems << QStringLiteral("%1: damaged line %2 skipped")
                         .arg(shown, lines.join(QStringLiteral(", ")) + (damaged.size() > 5 ? QStringLiteral(" ...") : QString()));
     }
+    out.bytes = std::move(all);
+    out.begin = std::move(begins);
+    out.end = std::move(ends);
 }
 
-QString str(const QByteArray &b)
+// Reads a whole index file; each line after the header goes to `line`, which
+// says whether the line could be read.
+void readIndex(const QString &path, const char *header, QStringList &problems,
+               const std::function<bool(const QList<QByteArray> &fields)> &line)
+{
+    Lines ignored;
+    readLines(path, header, problems, [&line](QByteArrayView text) { return line(text.toByteArray().split('\t')); },
+              ignored);
+}
+
+// The first `n` tab-separated fields of `line` (fewer when it has fewer); a
+// last field wanted ends at the next tab, as a split would give it.
+int fieldsOf(QByteArrayView line, QByteArrayView *fields, int n)
+{
+    int found = 0;
+    qsizetype at = 0;
+    while (found < n) {
+        const qsizetype tab = line.indexOf('\t', at);
+        const qsizetype end = tab < 0 ? line.size() : tab;
+        fields[found++] = line.sliced(at, end - at);
+        if (tab < 0)
+            break;
+        at = tab + 1;
+    }
+    return found;
+}
+
+// A printings line: seven fields or more, an Id and a name.
+bool usablePrinting(QByteArrayView line)
+{
+    QByteArrayView f[7];
+    return fieldsOf(line, f, 7) == 7 && !f[0].isEmpty() && !f[1].isEmpty();
+}
+
+QString str(QByteArrayView b)
 {
     return QString::fromUtf8(b);
 }
@@ -127,6 +180,27 @@ Legality legalityOfLetter(char c, bool *ok)
     case 'N': return Legality::NotLegal;
     default: *ok = false; return Legality::NotLegal;
     }
+}
+
+// A legality line: a name, then fields "format=L" (L, B, R or N).
+bool usableLegality(QByteArrayView line)
+{
+    qsizetype tab = line.indexOf('\t');
+    if (tab == 0 || line.isEmpty())
+        return false;
+    while (tab >= 0) {
+        const qsizetype from = tab + 1;
+        tab = line.indexOf('\t', from);
+        const QByteArrayView x = line.sliced(from, (tab < 0 ? line.size() : tab) - from);
+        const qsizetype eq = x.lastIndexOf('=');
+        bool ok = false;
+        if (eq <= 0 || eq != x.size() - 2)
+            return false;
+        legalityOfLetter(x.at(eq + 1), &ok);
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 // The index's sets, by file form. Empty without an index.
@@ -245,15 +319,114 @@ struct Store::Data {
     QHash<QString, int> setByName;        // case-folded display form, file form, other names
     QHash<QString, int> setByDisplay;     // exact display form
 
-    std::vector<Printing> printings;
-    QMultiHash<QString, int> printingById;
+    // The printings are read as lines and made into records when asked for:
+    // at 120,000 printings, making them all (and their three indexes) took
+    // more than half a second, and the start-up asks for one.
+    Lines printingLines;
+    std::vector<Printing> printings;      // one per usable line; made when `made`
+    std::vector<bool> made;
+    // (hash of the Id's bytes, line) sorted: the lines of one Id in file order.
+    std::vector<std::pair<size_t, int>> printingById;
+    bool byIdBuilt = false;
+    bool allMade = false;
+    bool byNumberBuilt = false;
     QHash<QString, int> printingByNumber; // "CODE\tnumber"
     QHash<QString, int> printingByUuid;
 
+    // The legality lines are checked at once and made into tables at the
+    // first question about legality.
+    Lines legalityLines;
+    bool legalityBuilt = false;
     QStringList formats;
     std::vector<CardLegality> legality;
     QHash<QString, int> legalityByName;   // exact name, then case-folded
     QHash<QString, int> legalityByFolded;
+
+    const Printing &printingAt(int line)
+    {
+        if (!made[size_t(line)]) {
+            QByteArrayView f[7];
+            fieldsOf(printingLines.at(size_t(line)), f, 7);
+            printings[size_t(line)] = Printing{str(f[0]), str(f[1]), str(f[2]).toUpper(), str(f[3]), str(f[4]),
+                                               str(f[5]), str(f[6])};
+            made[size_t(line)] = true;
+        }
+        return printings[size_t(line)];
+    }
+    void makeAllPrintings()
+    {
+        if (allMade)
+            return;
+        for (int i = 0; i < int(printings.size()); ++i)
+            printingAt(i);
+        allMade = true;
+    }
+    static size_t idHash(QByteArrayView id) { return qHash(id); }
+    QByteArrayView idOfLine(int line) const
+    {
+        const QByteArrayView text = printingLines.at(size_t(line));
+        const qsizetype tab = text.indexOf('\t');
+        return text.first(tab < 0 ? text.size() : tab);
+    }
+    void buildById()
+    {
+        if (byIdBuilt)
+            return;
+        byIdBuilt = true;
+        printingById.reserve(printings.size());
+        for (int i = 0; i < int(printings.size()); ++i)
+            printingById.emplace_back(idHash(idOfLine(i)), i);
+        std::sort(printingById.begin(), printingById.end());
+    }
+    void buildByNumber()
+    {
+        if (byNumberBuilt)
+            return;
+        byNumberBuilt = true;
+        makeAllPrintings();
+        for (int at = 0; at < int(printings.size()); ++at) {
+            const Printing &p = printings[size_t(at)];
+            if (!p.setCode.isEmpty() && !p.number.isEmpty()) {
+                const QString key = p.setCode + QLatin1Char('\t') + p.number;
+                if (!printingByNumber.contains(key))
+                    printingByNumber.insert(key, at);
+            }
+            if (!p.uuid.isEmpty())
+                printingByUuid.insert(p.uuid, at);
+        }
+    }
+    void buildLegality()
+    {
+        if (legalityBuilt)
+            return;
+        legalityBuilt = true;
+        QSet<QString> seen;
+        legality.reserve(legalityLines.count());
+        for (size_t n = 0; n < legalityLines.count(); ++n) {
+            const QList<QByteArray> f = legalityLines.at(n).toByteArray().split('\t');
+            CardLegality c;
+            c.name = str(f[0]);
+            for (int i = 1; i < f.size(); ++i) {
+                const QByteArray &x = f[i];
+                const qsizetype eq = x.lastIndexOf('=');
+                bool ok = false;
+                const Legality l = legalityOfLetter(x.at(eq + 1), &ok);
+                const QString format = str(x.left(eq)).toLower();
+                seen.insert(format);
+                c.formats.push_back({format, l});
+            }
+            const int at = int(legality.size());
+            if (!legalityByName.contains(c.name))
+                legalityByName.insert(c.name, at);
+            const QString folded = foldName(c.name);
+            if (!legalityByFolded.contains(folded))
+                legalityByFolded.insert(folded, at);
+            legality.push_back(std::move(c));
+        }
+        legalityLines = Lines();
+        formats = QStringList(seen.begin(), seen.end());
+        formats.sort();
+    }
 };
 
 void Store::setFolder(const QString &magicDbDir)
@@ -332,55 +505,14 @@ Store::Data &Store::data()
     }
     if (!hasFolder)
         return d;
-    readIndex(m_folder + QLatin1Char('/') + QLatin1String(PrintingsFile), PrintingsHeader, d.problems,
-              [&d](const QList<QByteArray> &f) {
-                  if (f.size() < 7 || f[0].isEmpty() || f[1].isEmpty())
-                      return false;
-                  Printing p{str(f[0]), str(f[1]), str(f[2]).toUpper(), str(f[3]), str(f[4]), str(f[5]), str(f[6])};
-                  const int at = int(d.printings.size());
-                  d.printingById.insert(p.id, at);
-                  if (!p.setCode.isEmpty() && !p.number.isEmpty()) {
-                      const QString key = p.setCode + QLatin1Char('\t') + p.number;
-                      if (!d.printingByNumber.contains(key))
-                          d.printingByNumber.insert(key, at);
-                  }
-                  if (!p.uuid.isEmpty())
-                      d.printingByUuid.insert(p.uuid, at);
-                  d.printings.push_back(std::move(p));
-                  return true;
-              });
-
-    QSet<QString> formats;
-    readIndex(m_folder + QLatin1Char('/') + QLatin1String(LegalityFile), LegalityHeader, d.problems,
-              [&d, &formats](const QList<QByteArray> &f) {
-                  if (f.isEmpty() || f[0].isEmpty())
-                      return false;
-                  CardLegality c;
-                  c.name = str(f[0]);
-                  for (int i = 1; i < f.size(); ++i) {
-                      const QByteArray &x = f[i];
-                      const qsizetype eq = x.lastIndexOf('=');
-                      bool ok = false;
-                      if (eq <= 0 || eq != x.size() - 2)
-                          return false;
-                      const Legality l = legalityOfLetter(x.at(eq + 1), &ok);
-                      if (!ok)
-                          return false;
-                      const QString format = str(x.left(eq)).toLower();
-                      formats.insert(format);
-                      c.formats.push_back({format, l});
-                  }
-                  const int at = int(d.legality.size());
-                  if (!d.legalityByName.contains(c.name))
-                      d.legalityByName.insert(c.name, at);
-                  const QString folded = foldName(c.name);
-                  if (!d.legalityByFolded.contains(folded))
-                      d.legalityByFolded.insert(folded, at);
-                  d.legality.push_back(std::move(c));
-                  return true;
-              });
-    d.formats = QStringList(formats.begin(), formats.end());
-    d.formats.sort();
+    // The other two files are checked line by line now, so that what is
+    // damaged is told at once; their records are made when first asked for.
+    readLines(m_folder + QLatin1Char('/') + QLatin1String(PrintingsFile), PrintingsHeader, d.problems, usablePrinting,
+              d.printingLines);
+    d.printings.resize(d.printingLines.count());
+    d.made.assign(d.printingLines.count(), false);
+    readLines(m_folder + QLatin1Char('/') + QLatin1String(LegalityFile), LegalityHeader, d.problems, usableLegality,
+              d.legalityLines);
     return d;
 }
 
@@ -424,22 +556,34 @@ bool Store::hasPrintings()
 const Printing *Store::printing(const QString &id, const QString &name)
 {
     Data &d = data();
-    const Printing *first = nullptr;
-    // QMultiHash gives the latest insert first: walk them all and keep the
-    // earliest for "the first with the Id".
-    for (auto it = d.printingById.constFind(id); it != d.printingById.constEnd() && it.key() == id; ++it) {
-        const Printing &p = d.printings[size_t(*it)];
-        if (!name.isEmpty() && p.name == name)
-            return &p;
-        if (!first || &p < first)
-            first = &p;
+    d.buildById();
+    const QByteArray key = id.toUtf8();
+    const size_t h = Data::idHash(key);
+    auto from = std::lower_bound(d.printingById.begin(), d.printingById.end(), std::pair<size_t, int>(h, -1));
+    auto to = from;
+    while (to != d.printingById.end() && to->first == h)
+        ++to;
+    // The lines of the Id, in file order: without a name the first counts,
+    // with one the last line of that name.
+    const QByteArrayView wanted(key);
+    if (name.isEmpty()) {
+        for (auto it = from; it != to; ++it)
+            if (d.idOfLine(it->second) == wanted)
+                return &d.printingAt(it->second);
+        return nullptr;
     }
-    return name.isEmpty() ? first : nullptr;
+    for (auto it = to; it != from;) {
+        --it;
+        if (d.idOfLine(it->second) == wanted && d.printingAt(it->second).name == name)
+            return &d.printingAt(it->second);
+    }
+    return nullptr;
 }
 
 QString Store::idOf(const QString &setCode, const QString &number)
 {
     Data &d = data();
+    d.buildByNumber();
     const int i = d.printingByNumber.value(setCode.trimmed().toUpper() + QLatin1Char('\t') + number.trimmed(), -1);
     return i < 0 ? QString() : d.printings[size_t(i)].id;
 }
@@ -447,23 +591,28 @@ QString Store::idOf(const QString &setCode, const QString &number)
 const Printing *Store::printingOfUuid(const QString &uuid)
 {
     Data &d = data();
+    d.buildByNumber();
     const int i = d.printingByUuid.value(uuid, -1);
     return i < 0 ? nullptr : &d.printings[size_t(i)];
 }
 
 bool Store::hasLegality()
 {
-    return !data().legality.empty();
+    Data &d = data();
+    return d.legalityBuilt ? !d.legality.empty() : d.legalityLines.count() > 0;
 }
 
 QStringList Store::formats()
 {
-    return data().formats;
+    Data &d = data();
+    d.buildLegality();
+    return d.formats;
 }
 
 const CardLegality *Store::legalityOf(const QString &name)
 {
     Data &d = data();
+    d.buildLegality();
     int i = d.legalityByName.value(name, -1);
     if (i < 0)
         i = d.legalityByFolded.value(foldName(name), -1);
@@ -490,12 +639,16 @@ Store &Facts()
 
 const std::vector<Printing> &Store::allPrintings()
 {
-    return data().printings;
+    Data &d = data();
+    d.makeAllPrintings();
+    return d.printings;
 }
 
 const std::vector<CardLegality> &Store::allLegality()
 {
-    return data().legality;
+    Data &d = data();
+    d.buildLegality();
+    return d.legality;
 }
 
 QStringList indexFileNames()
@@ -529,7 +682,9 @@ QString indexFileProblem(const QString &path, const QString &shown)
 
 int Store::uuidCount()
 {
-    return int(data().printingByUuid.size());
+    Data &d = data();
+    d.buildByNumber();
+    return int(d.printingByUuid.size());
 }
 
 } // namespace CardFacts

@@ -16,33 +16,41 @@ int capacityRows(const CardTable &cards)
 
 namespace {
 
-// Where each set's run of cards starts, kept for the table it was made from
-// until that table changes: listing 800 sets one after another must not
-// scan the whole catalogue for each of them.
+// Where each set's first run of cards starts and how long it is, kept for
+// the table it was made from until that table changes: listing 800 sets one
+// after another must not scan the whole catalogue for each of them, nor
+// read each card listed again.
 struct SetRuns {
+    struct Run {
+        int first = 0;   // 1-based index of the set's first card
+        int length = 0;  // cards of that set from there on
+    };
     const CardTable *table = nullptr;
     quint64 version = 0;
     int count = -1;
-    QHash<QString, int> first;   // Edition -> 1-based index of its first card
+    QHash<QString, Run> runs;   // by Edition
 
-    int firstOf(const CardTable &t, const QString &edition)
+    Run runOf(const CardTable &t, const QString &edition)
     {
         if (table != &t || version != t.version() || count != t.count()) {
             table = &t;
             version = t.version();
             count = t.count();
-            first.clear();
-            const QString *previous = nullptr;
-            for (int i = 1; i <= count; ++i) {
-                const QString &e = t.at(i).Edition;
-                if (previous && *previous == e)
+            runs.clear();
+            int start = 1;
+            for (int i = 1; i <= count + 1; ++i) {
+                if (i <= count && i > start && t.at(i).Edition == t.at(start).Edition)
                     continue;
-                previous = &e;
-                if (!first.contains(e))
-                    first.insert(e, i);
+                if (i > start) {
+                    // The run start..i-1 ends here; only a set's first run counts.
+                    const QString &e = t.at(start).Edition;
+                    if (!runs.contains(e))
+                        runs.insert(e, Run{start, i - start});
+                }
+                start = i;
             }
         }
-        return first.value(edition, 0);
+        return runs.value(edition);
     }
 };
 
@@ -51,8 +59,8 @@ struct SetRuns {
 void appendSet(const CardTable &cards, const QString &displayForm, std::vector<int> &out)
 {
     static SetRuns runs;
-    const int n = cards.count();
-    for (int i = runs.firstOf(cards, displayForm); i >= 1 && i <= n && cards.at(i).Edition == displayForm; ++i)
+    const SetRuns::Run run = runs.runOf(cards, displayForm);
+    for (int i = run.first; i >= 1 && i < run.first + run.length; ++i)
         out.push_back(i);
 }
 

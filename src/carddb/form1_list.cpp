@@ -45,10 +45,10 @@ void TForm1::Ladensets()
     }
     // Then the other sets, in release order, by the boxes of "More Sets".
     const std::vector<MoreSets::Set> &more = FormPrefs->moreSets();
-    const QList<QCheckBox *> &moreBoxes = FormPrefs->moreSetBoxes();
-    for (int i = 0; i < moreBoxes.size() && size_t(i) < more.size(); ++i)
-        if (moreBoxes.at(i)->isChecked())
-            AddToGrid(more[size_t(i)].displayForm);
+    const std::vector<bool> moreSelected = FormPrefs->moreSetSelection();
+    for (size_t i = 0; i < moreSelected.size() && i < more.size(); ++i)
+        if (moreSelected[i])
+            AddToGrid(more[i].displayForm);
     FormDB->LabelCardsInDB->setNum(c.AantalKaarten());
     FormDB->LabelCardsShown->setNum(c.AantalGetoondeKaarten);
     FormDB->layoutCounts();
@@ -70,7 +70,7 @@ void TForm1::AddToGrid(const QString &displayName)
     } else {
         grid->setColCount(11);
     }
-    FormSplash->setProgress(QStringLiteral("Adding ") + displayName);
+    FormSplash->stepProgress(QStringLiteral("Adding ") + displayName);
 
     std::vector<int> rows;
     CardList::appendSet(c.Kaarten, displayName, rows);

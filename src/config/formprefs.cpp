@@ -640,7 +640,16 @@ void TFormPrefs::buildMoreSetsPage(QWidget *sheet)
     connect(Button7, &QPushButton::clicked, this, &TFormPrefs::Button7Click);
     connect(Button8, &QPushButton::clicked, this, &TFormPrefs::Button8Click);
     connect(EditSetFilter, &QLineEdit::textChanged, this, &TFormPrefs::EditSetFilterChange);
+    // The boxes are made when the page is first shown.
+    sheet->installEventFilter(this);
     layoutMoreSets();
+}
+
+bool TFormPrefs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TabSheet7 && event->type() == QEvent::Show)
+        buildMoreSetBoxes();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormPrefs::setMoreSets(const std::vector<MoreSets::Set> &sets, const std::vector<bool> &selected)
@@ -650,7 +659,23 @@ void TFormPrefs::setMoreSets(const std::vector<MoreSets::Set> &sets, const std::
     m_moreGroups.clear();
     m_moreBoxes.clear();
     m_moreSets = sets;
+    m_moreSelected.assign(sets.size(), true);
+    for (size_t i = 0; i < sets.size() && i < selected.size(); ++i)
+        m_moreSelected[i] = selected[i];
+    m_moreBuilt = false;
+    if (TabSheet7->isVisible())
+        buildMoreSetBoxes();
+    else
+        layoutMoreSets();
+}
 
+void TFormPrefs::buildMoreSetBoxes()
+{
+    if (m_moreBuilt)
+        return;
+    m_moreBuilt = true;
+    const std::vector<bool> &selected = m_moreSelected;
+    const std::vector<MoreSets::Set> &sets = m_moreSets;
     auto *cv = static_cast<QVBoxLayout *>(m_moreContainer->layout());
     QVector<QCheckBox *> boxes(int(sets.size()), nullptr);
     int at = 0;
@@ -696,6 +721,11 @@ void TFormPrefs::layoutMoreSets()
     constexpr int columns = 3;
     const QString filter = EditSetFilter->text();
     int shown = 0;
+    if (!m_moreBuilt) {
+        // No boxes yet: only the count and the controls follow the filter.
+        for (const MoreSets::Set &s : m_moreSets)
+            shown += MoreSets::matches(s, filter) ? 1 : 0;
+    }
     for (MoreGroup &g : m_moreGroups) {
         while (QLayoutItem *item = g.grid->takeAt(0))
             delete item;
@@ -726,8 +756,16 @@ void TFormPrefs::layoutMoreSets()
     Button8->setEnabled(shown > 0);
 }
 
+const QList<QCheckBox *> &TFormPrefs::moreSetBoxes()
+{
+    buildMoreSetBoxes();
+    return m_moreBoxes;
+}
+
 std::vector<bool> TFormPrefs::moreSetSelection() const
 {
+    if (!m_moreBuilt)
+        return m_moreSelected;
     std::vector<bool> out;
     out.reserve(size_t(m_moreBoxes.size()));
     for (QCheckBox *cb : m_moreBoxes)
@@ -735,8 +773,9 @@ std::vector<bool> TFormPrefs::moreSetSelection() const
     return out;
 }
 
-QList<QCheckBox *> TFormPrefs::shownMoreSetBoxes() const
+QList<QCheckBox *> TFormPrefs::shownMoreSetBoxes()
 {
+    buildMoreSetBoxes();
     QList<QCheckBox *> out;
     const QString filter = EditSetFilter->text();
     for (int i = 0; i < m_moreBoxes.size(); ++i)

@@ -49,15 +49,18 @@ public:
 
     // Page "More Sets": one check box per set beyond the 102, in release
     // order, grouped by release year. Replaces what the page held; `selected`
-    // gives each set's state.
+    // gives each set's state. The boxes are made when the page is first
+    // shown (or asked for): with 800 sets they would cost the start-up more
+    // than listing the sets does.
     void setMoreSets(const std::vector<MoreSets::Set> &sets, const std::vector<bool> &selected);
     const std::vector<MoreSets::Set> &moreSets() const { return m_moreSets; }
-    // The page's check boxes, one per set of moreSets(), in that order.
-    const QList<QCheckBox *> &moreSetBoxes() const { return m_moreBoxes; }
+    // The page's check boxes, one per set of moreSets(), in that order
+    // (made now if the page has not been shown yet).
+    const QList<QCheckBox *> &moreSetBoxes();
     // Each set's state as the page shows it, in moreSets() order.
     std::vector<bool> moreSetSelection() const;
     // The boxes of the sets the filter lets through.
-    QList<QCheckBox *> shownMoreSetBoxes() const;
+    QList<QCheckBox *> shownMoreSetBoxes();
 
     // Shows the window modally; when the showing ends, however it ends,
     // the close query runs.
@@ -166,6 +169,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *e) override;
 
 private:
@@ -184,7 +188,12 @@ private:
     // Puts the boxes the filter lets through into their groups' grids, and
     // hides the others and the groups left empty.
     void layoutMoreSets();
+    // Makes the page's groups and boxes from m_moreSets and m_moreSelected,
+    // once after each setMoreSets.
+    void buildMoreSetBoxes();
     std::vector<MoreSets::Set> m_moreSets;
+    std::vector<bool> m_moreSelected;   // each set's state until its box is made
+    bool m_moreBuilt = false;
     QList<QCheckBox *> m_moreBoxes;
     struct MoreGroup {
         QGroupBox *box = nullptr;

@@ -20,6 +20,7 @@ private slots:
     void ownSetsWithoutIndex();
     void damagedLines_data();
     void damagedLines();
+    void printingsAndLegalityMadeWhenAsked();
     void otherSetFilesInReleaseOrder();
     void catalogueReadsOtherSetsAfterOwn();
 
@@ -153,6 +154,11 @@ void TestCardFacts::damagedLines_data()
         << "legality.idx"
         << QByteArray("vellumtrove-legality 1\nBolt\tmodern=L\nLotus\tvintage=X\nOther\tlegacy\nMox\tvintage=R\n")
         << "damaged line 3, 4 skipped" << 0 << 2;
+    QTest::newRow("printings: too few fields, no Id, no name")
+        << "printings.idx"
+        << QByteArray("vellumtrove-printings 1\n1\tBolt\tM10\t146\tu1\t\tnormal\n2\tShock\tM10\n"
+                      "\tNo Id\tM10\t1\tu3\t\tnormal\n4\t\tM10\t2\tu4\t\tnormal\n5\tFine\tM10\t3\tu5\t\tnormal\n")
+        << "damaged line 3, 4, 5 skipped" << 0 << 0;
 }
 
 void TestCardFacts::damagedLines()
@@ -174,6 +180,56 @@ void TestCardFacts::damagedLines()
     QVERIFY(s.problems().first().startsWith(file));
     QCOMPARE(int(s.sets().size()), SetList::count() + extraSets);
     QCOMPARE(s.formats().size(), formats);
+}
+
+// The printing records and the legality tables are made at the first
+// question about them, not when the files are read; what is damaged is told
+// at once all the same, and the answers are those of the lines as written.
+void TestCardFacts::printingsAndLegalityMadeWhenAsked()
+{
+    QTemporaryDir dir;
+    put(dir.filePath(QStringLiteral("printings.idx")),
+        "vellumtrove-printings 1\r\n"
+        "27165\tFire\tapc\t128a\tu-fire\ta\tsplit\r\n"
+        "9\tBroken\r\n"
+        "27165\tIce\tAPC\t128b\tu-ice\tb\tsplit\textra\r\n"
+        "\n"
+        "191089\tLightning Bolt\tM10\t146\tu-bolt\t\tnormal\n"
+        "27165\tIce\tAPC\t128c\tu-ice2\tb\tsplit\n"
+        "191089\tLightning Bolt\tM11\t149\tu-bolt\t\tnormal");
+    put(dir.filePath(QStringLiteral("legality.idx")),
+        "vellumtrove-legality 1\nLightning Bolt\tmodern=L\nLotus\tstandard=L\tvintage=X\nÆther Vial\tlegacy=L\n");
+    Store s;
+    s.setFolder(dir.path());
+    QCOMPARE(s.problems(), (QStringList{"printings.idx: damaged line 3 skipped", "legality.idx: damaged line 3 skipped"}));
+    QVERIFY(s.hasPrintings());
+    QVERIFY(s.hasLegality());
+
+    // Without a name the first line of the Id; with one the last of that name.
+    QCOMPARE(s.printing(QStringLiteral("27165"))->name, QStringLiteral("Fire"));
+    QCOMPARE(s.printing(QStringLiteral("27165"))->setCode, QStringLiteral("APC"));
+    QCOMPARE(s.printing(QStringLiteral("27165"), QStringLiteral("Ice"))->number, QStringLiteral("128c"));
+    QCOMPARE(s.printing(QStringLiteral("191089"))->number, QStringLiteral("146"));
+    QVERIFY(!s.printing(QStringLiteral("9")));
+    QVERIFY(!s.printing(QStringLiteral("2716")));
+    QVERIFY(!s.printing(QStringLiteral("27165"), QStringLiteral("Heat")));
+    // The field after the seventh is no part of the layout.
+    QCOMPARE(s.printing(QStringLiteral("27165"), QStringLiteral("Ice"))->layout, QStringLiteral("split"));
+
+    QCOMPARE(s.idOf(QStringLiteral("apc"), QStringLiteral("128b")), QStringLiteral("27165"));
+    QCOMPARE(s.idOf(QStringLiteral("M11"), QStringLiteral("149")), QStringLiteral("191089"));
+    QCOMPARE(s.printingOfUuid(QStringLiteral("u-bolt"))->setCode, QStringLiteral("M11"));
+    QCOMPARE(s.uuidCount(), 4);
+    QStringList numbers;
+    for (const Printing &p : s.allPrintings())
+        numbers << p.number;
+    QCOMPARE(numbers, (QStringList{"128a", "128b", "146", "128c", "149"}));
+
+    // A skipped line gives no format.
+    QCOMPARE(s.formats(), (QStringList{"legacy", "modern"}));
+    QCOMPARE(s.legalityIn(QStringLiteral("æther vial"), QStringLiteral("Legacy")), Legality::Legal);
+    QVERIFY(!s.legalityOf(QStringLiteral("Lotus")));
+    QCOMPARE(int(s.allLegality().size()), 2);
 }
 
 void TestCardFacts::otherSetFilesInReleaseOrder()

@@ -176,6 +176,7 @@ class TestMoreSetsPage : public QObject {
     Q_OBJECT
 private slots:
     void pageGroupsSetsByYear();
+    void boxesMadeWhenPageShown();
     void filterAndButtons_data();
     void filterAndButtons();
     void saveListsTheSelectedSets();
@@ -211,6 +212,39 @@ void TestMoreSetsPage::pageGroupsSetsByYear()
                                   "GroupBoxNoDate=Without a release date"}));
     QCOMPARE(members["GroupBoxYear2018"], (QStringList{"CB_Dominaria", "CB_Battlebond", "CB_Core_Set_2019"}));
     QCOMPARE(FormPrefs->LabelMoreSets->text(), QStringLiteral("5 sets"));
+}
+
+// The page's boxes are made when a user first opens the page; until then
+// the selection read at start lists the sets, is saved, and the page's
+// count is right.
+void TestMoreSetsPage::boxesMadeWhenPageShown()
+{
+    TestDataRoot root;
+    prepare(root);
+    root.write(QStringLiteral("home/.Tallyrun/moresets.txt"), "0\tDominaria\n");
+    AppFixture app(root);
+    QVERIFY(!box("CB_Dominaria"));
+    QVERIFY(FormPrefs->ScrollBoxMoreSets->widget()->findChildren<QGroupBox *>().isEmpty());
+    QCOMPARE(FormPrefs->LabelMoreSets->text(), QStringLiteral("5 sets"));
+    QVERIFY(FormPrefs->EditSetFilter->isEnabled());
+    QCOMPARE(listedSets().mid(2), (QStringList{"Ixalan", "Battlebond", "Core Set 2019", "Mystery Booster"}));
+    showModal([] {
+        // Another page first: the boxes wait for their own.
+        FormPrefs->PageControl1->setCurrentWidget(FormPrefs->TabSheet2);
+        QVERIFY(!box("CB_Dominaria"));
+        FormPrefs->PageControl1->setCurrentWidget(FormPrefs->TabSheet7);
+        QVERIFY(box("CB_Dominaria"));
+        QVERIFY(box("CB_Dominaria")->isVisible());
+        QVERIFY(!box("CB_Dominaria")->isChecked());
+        QVERIFY(box("CB_Ixalan")->isChecked());
+        QVERIFY(FormPrefs->findChild<QGroupBox *>(QStringLiteral("GroupBoxYear2018"))->isVisible());
+        box("CB_Ixalan")->setChecked(false);
+        QTest::mouseClick(FormPrefs->ButtonSave, Qt::LeftButton);
+    });
+    QCOMPARE(listedSets().mid(2), (QStringList{"Battlebond", "Core Set 2019", "Mystery Booster"}));
+    closeProgram();
+    QCOMPARE(contents(moreOf(root)),
+             QByteArray("0\tIxalan\n0\tDominaria\n1\tBattlebond\n1\tCore_Set_2019\n1\tMystery_Booster\n"));
 }
 
 void TestMoreSetsPage::filterAndButtons_data()
