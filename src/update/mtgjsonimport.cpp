@@ -18,9 +18,12 @@
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -90,7 +93,89 @@ TKaart convertCard(const DataCard &c, const QString &displayForm)
 
 namespace {
 
-// What is kept of one set of the data: its cards already as set file lines.
+// A stretch of the working file.
+struct Span {
+    qint64 offset = 0;
+    qint64 size = 0;
+};
+
+// The working file of an import: the set file lines and printing lines of
+// every set read so far, appended as each set ends, read back when the set
+// files are written. Today's card data makes about 84 MB of such lines, more
+// than everything else the import holds, so they wait on the disk, not in
+// memory. The file has no name (it is gone when the import ends, also when
+// the process is killed); where the file system cannot make such files it
+// gets a hidden name that is removed at once, the file staying open.
+class Spool {
+public:
+    // False with `reason` set when no file can be made in `folder`.
+    bool open(const QString &folder, QString *reason)
+    {
+        int fd = -1;
+#ifdef O_TMPFILE
+        fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+        if (fd < 0) {
+            QByteArray name = QFile::encodeName(folder + QStringLiteral("/.vt-import-XXXXXX"));
+            fd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd >= 0)
+                ::unlink(name.constData());
+        }
+        if (fd < 0) {
+            const int code = errno;
+            *reason = code == ENOSPC || code == EDQUOT ? QStringLiteral("the disk is full") : qt_error_string(code);
+            return false;
+        }
+        if (!m_file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            *reason = m_file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    // Appends `bytes` and tells where they went; false with `reason` set
+    // when they could not all be written.
+    bool keep(const QByteArray &bytes, Span *at, QString *reason)
+    {
+        if (!m_file.seek(m_size)) {
+            *reason = SafeWrite::reasonOf(m_file);
+            return false;
+        }
+        *reason = SafeWrite::writeChecked(m_file, bytes, m_size);
+        if (!reason->isEmpty())
+            return false;
+        *at = Span{m_size, bytes.size()};
+        m_size += bytes.size();
+        return true;
+    }
+
+    // Reads `size` bytes at `offset` into `out`.
+    bool read(qint64 offset, qint64 size, QByteArray *out, QString *reason)
+    {
+        out->resize(qsizetype(size));
+        if (!m_file.seek(offset)) {
+            *reason = m_file.errorString();
+            return false;
+        }
+        for (qint64 done = 0; done < size;) {
+            const qint64 n = m_file.read(out->data() + done, size - done);
+            if (n <= 0) {
+                *reason = n < 0 ? m_file.errorString() : QStringLiteral("the working file ends too early");
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    }
+
+private:
+    QFile m_file;
+    qint64 m_size = 0;
+};
+
+// What is kept of one set of the data: where its cards wait, already as set
+// file lines, and its printing lines.
 struct DataSet {
     QString code;
     QString name;
@@ -101,12 +186,15 @@ struct DataSet {
     int skippedNoId = 0;
     int cards = 0;
     int altered = 0;
-    QByteArray blocks;       // the card blocks of its set file
-    QByteArray printings;    // its lines of printings.idx (without the header)
+    Span blocks;             // the card blocks of its set file
+    Span printings;          // its lines of printings.idx (without the header)
+    int printingLines = 0;
 };
 
 // What all files read so far hold.
 struct Collected {
+    Spool spool;                          // where the sets' lines wait
+    QString failure;                      // why a set's lines could not be kept
     std::vector<DataSet> sets;            // every set with a card with an id, in the order met
     QHash<QString, size_t> byCode;        // data code -> position in `sets`
     QStringList noIds;
@@ -218,7 +306,7 @@ public:
         if (k == Kind::Card)
             endCard();
         else if (k == Kind::Set || k == Kind::Data)
-            endSet();
+            return endSet();
         return true;
     }
 
@@ -376,12 +464,14 @@ private:
         m_out.legality.insert(name, pairs);
     }
 
-    void endSet()
+    // False when the set's lines could not be kept (m_out.failure says why):
+    // the reading stops there.
+    bool endSet()
     {
         SetAcc set = std::move(m_sets.back());
         m_sets.pop_back();
         if (!set.hasCards)
-            return;    // an object below "data" that is no set
+            return true;    // an object below "data" that is no set
         const QString code = (set.code.isEmpty() ? set.key : set.code).trimmed().toUpper();
         const QString shownName = (code + QLatin1Char(' ') + set.name).trimmed();
         const int index = MtgJsonSets::programIndex(code, set.name);
@@ -405,10 +495,11 @@ private:
                 d.displayForm = nameForNewSet(m_out, code, set.name);
             std::vector<CardFacts::Printing> printings;
             printings.reserve(set.rows.size());
+            QByteArray blocks;
             for (Row &row : set.rows) {
                 row.card.Edition = d.displayForm;
                 bool altered = false;
-                d.blocks += SetFileWriter::cardBlock(row.card, &altered);
+                blocks += SetFileWriter::cardBlock(row.card, &altered);
                 if (altered)
                     ++d.altered;
                 // A printing is found by its row's Id and name: a row without a name has none.
@@ -417,9 +508,17 @@ private:
                     printings.push_back({row.card.Id, name, code, row.number, row.uuid, row.side, row.layout});
             }
             d.cards = int(set.rows.size());
-            d.blocks.squeeze();
+            d.printingLines = int(printings.size());
             const QByteArray lines = CardFacts::printingsBytes(printings);
-            d.printings = lines.mid(lines.indexOf('\n') + 1);
+            const qsizetype head = lines.indexOf('\n') + 1;
+            QString why;
+            if (!m_out.spool.keep(blocks, &d.blocks, &why)
+                || !m_out.spool.keep(QByteArray::fromRawData(lines.constData() + head, lines.size() - head),
+                                     &d.printings, &why)) {
+                const QString fileForm = index >= 0 ? SetList::fileForms().at(index) : SetList::fileFormOf(d.displayForm);
+                m_out.failure = QStringLiteral("Cannot write %1.xml: %2").arg(fileForm, why);
+                return false;
+            }
             if (known != m_out.byCode.constEnd()) {
                 m_out.repeated << shownName;
                 m_out.sets[*known] = std::move(d);
@@ -430,6 +529,7 @@ private:
         }
         if (m_progress)
             m_progress(m_file, qint64(m_stream.Tell()), m_size);
+        return true;
     }
 
     Collected &m_out;
@@ -461,6 +561,10 @@ bool readFile(const QString &path, Collected &out, const Progress &progress, QSt
     // million levels deep is an error, not a stack overflow.
     const rapidjson::ParseResult result =
         reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(file.stream(), handler);
+    if (!out.failure.isEmpty()) {
+        *error = out.failure;
+        return false;
+    }
     if (file.readFailed(error))
         return false;
     if (result.IsError()) {
@@ -548,6 +652,14 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
         data.earlierName.insert(s.code, s.displayForm);
     }
 
+    // The sets' lines wait beside the set files (or in the data folder while
+    // it has none): on the disk that will take them.
+    {
+        QString why;
+        const QString folder = QFileInfo(dir).isDir() ? dir : dataRoot;
+        if (!data.spool.open(folder, &why))
+            return fail(QStringLiteral("Cannot write in %1: %2. No set file was written.").arg(folder, why));
+    }
     for (const QString &file : jsonFiles) {
         QString error;
         if (!readFile(file, data, progress, &error))
@@ -604,8 +716,7 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     if (!QDir().mkpath(dir))
         return fail(QStringLiteral("Cannot create the folder %1. No set file was written.").arg(dir));
 
-    // Every file is written whole before any replaces its old version. Each
-    // set's lines are let go as soon as they are in their file.
+    // Every file is written whole before any replaces its old version.
     allowOpenFiles(outputs.size() + 3);
     std::vector<std::unique_ptr<SafeWrite::File>> files;
     QString failure;
@@ -625,6 +736,23 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
         }
         return true;
     };
+    // Lines kept in the working file, read back a slice at a time.
+    QByteArray slice;
+    auto putKept = [&](SafeWrite::File *f, const Span &s) {
+        for (qint64 at = 0; at < s.size;) {
+            const qint64 n = std::min<qint64>(s.size - at, qint64(1) << 20);
+            QString why;
+            if (!data.spool.read(s.offset + at, n, &slice, &why)) {
+                failure = QStringLiteral("Cannot read back the lines kept for %1: %2. No set file was replaced.")
+                              .arg(QFileInfo(f->path()).fileName(), why);
+                return false;
+            }
+            if (!put(f, slice))
+                return false;
+            at += n;
+        }
+        return true;
+    };
     auto giveUp = [&] {
         for (auto &g : files)
             g->cancel();
@@ -640,9 +768,8 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
         if (!f || !put(f, SetFileWriter::setFileHead(o.displayForm, o.cards)))
             return giveUp();
         for (DataSet *d : o.parts) {
-            if (!put(f, d->blocks))
+            if (!putKept(f, d->blocks))
                 return giveUp();
-            d->blocks = QByteArray();
             altered += d->altered;
         }
         if (!put(f, SetFileWriter::setFileTail()))
@@ -691,10 +818,9 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     keptPrintings.clear();
     for (const Output &o : outputs)
         for (DataSet *d : o.parts) {
-            if (!put(f, d->printings))
+            if (!putKept(f, d->printings))
                 return giveUp();
-            r.printings += int(d->printings.count('\n'));
-            d->printings = QByteArray();
+            r.printings += d->printingLines;
         }
 
     // Legality by name, the earlier import's names that this data does not

@@ -12,11 +12,12 @@
 // met keeps the plain name; an earlier import's choice is kept.
 //
 // The JSON files are read as a stream, so memory stays far below their size:
-// each set's cards are kept already written as set file lines until every
-// file has been read to its end. Only then are the files written, each
-// through a temporary file, and only when every file was read without fault:
-// a damaged or truncated file writes nothing at all. Nothing replaces an old
-// file unless every new file could be written whole.
+// each set's cards, already as set file lines, wait in a working file without
+// a name (beside the set files) until every file has been read to its end.
+// Only then are the set files written, each through a temporary file, and
+// only when every file was read without fault: a damaged or truncated file
+// writes nothing at all. Nothing replaces an old file unless every new file
+// could be written whole.
 
 #include "carddb/card.h"
 

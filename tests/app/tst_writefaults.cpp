@@ -11,6 +11,7 @@
 #include "app/formwarning.h"
 #include "app/safewrite.h"
 #include "carddb/card.h"
+#include "carddb/setfilewriter.h"
 #include "carddb/setlist.h"
 #include "collections/collectionexport.h"
 #include "collections/collectionfile.h"
@@ -254,7 +255,11 @@ QStringList listing(const QString &folder)
 } // namespace
 
 // What a user does in the program that makes it write a file.
-enum class Action { SaveSettings, SaveCollection, AddCardToCollection, RemoveTheme, ImportCardData };
+// A card data import meets the fault either when it writes the set files,
+// after the user said YES, or already while it reads the data: the sets'
+// lines wait on the disk until every file is read.
+enum class Action { SaveSettings, SaveCollection, AddCardToCollection, RemoveTheme, ImportCardData,
+                    ImportCardDataWhileReading };
 
 Q_DECLARE_METATYPE(Writer)
 Q_DECLARE_METATYPE(Fault)
@@ -519,6 +524,8 @@ void TestWriteFaults::userIsTold_data()
         {"installed-themes list", Action::RemoveTheme, "Theme/themes", "The list of installed themes was not saved"},
         {"set file from a card data import", Action::ImportCardData, "MagicDB/Limited_Edition_Alpha.xml",
          "Card data not imported"},
+        {"set file from a card data import, while reading", Action::ImportCardDataWhileReading,
+         "MagicDB/Limited_Edition_Alpha.xml", "Card data not imported"},
     };
     for (Fault f : {Fault::DeviceFails, Fault::DiskFull})
         for (const auto &[name, action, file, title] : actions)
@@ -574,13 +581,25 @@ void TestWriteFaults::userIsTold()
             break;
         }
         case Action::ImportCardData:
+        case Action::ImportCardDataWhileReading:
             Messages::setNextFileName(json);
             TFormWarning::setNextAnswers({true});   // YES to the question before the set files are written
             Form1->ImportCardData();
             break;
         }
     };
-    const qint64 at = action == Action::AddCardToCollection ? old.size() + 5 : 3;
+    qint64 at = action == Action::AddCardToCollection ? old.size() + 5 : 3;
+    if (action == Action::ImportCardData) {
+        // Room for the card's lines while the data is read (its block and
+        // its printing line), not for the set file with its head.
+        MtgJson::DataCard c;
+        c.name = QStringLiteral("New Card");
+        c.type = QStringLiteral("Instant");
+        c.rarity = QStringLiteral("common");
+        c.multiverseId = QStringLiteral("101");
+        at = SetFileWriter::setFileHead(alpha, 1).size() + SetFileWriter::cardBlock(MtgJson::convertCard(c, alpha)).size()
+             - 1;
+    }
     if (fault == Fault::DiskFull) {
         Faults::withDiskFullAt(at, act);
     } else {
@@ -596,6 +615,8 @@ void TestWriteFaults::userIsTold()
         QVERIFY(TFormWarning::shownMessages().first().title.startsWith(QLatin1String("Import the card data of ")));
         TFormWarning::shownMessages().removeFirst();
     }
+    // A fault while reading ends the import before the question: the one
+    // message below is all the user sees.
     const auto &shown = TFormWarning::shownMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, title);

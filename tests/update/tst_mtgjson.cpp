@@ -124,6 +124,7 @@ private slots:
     void damagedFileWritesNothing_data();
     void damagedFileWritesNothing();
     void importAgainOverSetFiles();
+    void setsInPartsAndGivenAgain();
     void failedWriteReplacesNothing_data();
     void failedWriteReplacesNothing();
     void setsBeyondTheProgramsOwn();
@@ -445,6 +446,65 @@ void TestMtgJson::importAgainOverSetFiles()
              QStringList({QStringLiteral("Limited_Edition_Alpha.xml"), QStringLiteral("Limited_Edition_Beta.xml"),
                           QStringLiteral("Mirage.xml"), QStringLiteral("legality.idx"), QStringLiteral("printings.idx"),
                           QStringLiteral("sets.idx")}));
+}
+
+// Two sets of the data that make one of the program's sets go into one file,
+// in the order met, under their joint count; a set given again (here in a
+// second file) replaces what was read of it before. The lines of every set
+// wait on the disk while the files are read, so these are the cases where a
+// set's lines must be found again among others.
+void TestMtgJson::setsInPartsAndGivenAgain()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    QDir().mkpath(root);
+    const QString all = writeJson(
+        dir, QStringLiteral("AllPrintings.json"),
+        allPrintings({{"LEA", set("LEA", "Limited Edition Alpha", {card("1", "Old Alpha Card", "{W}", "Instant")})},
+                      {"CON", set("CON", "Conflux", {card("11", "First Part", "{R}", "Instant"),
+                                                     card("12", "First Part Too", "{R}", "Instant")})},
+                      {"XSM", set("XSM", "Sample Expansion", {card("21", "Between", "{G}", "Instant")})},
+                      {"CON_", set("CON_", "Conflux", {card("13", "Second Part", "{U}", "Instant")})}}));
+    const QString again = writeJson(
+        dir, QStringLiteral("LEA.json"),
+        oneSetFile(set("LEA", "Limited Edition Alpha", {card("2", "New Alpha Card", "{W}", "Instant"),
+                                                        card("3", "Another Alpha Card", "{W}", "Instant")})));
+    const MtgJson::Report r = MtgJson::importFiles({all, again}, root);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.repeated, QStringList{QStringLiteral("LEA Limited Edition Alpha")});
+    QCOMPARE(r.cardsWritten, 6);
+
+    auto names = [&](const QString &fileForm) {
+        QStringList l;
+        for (const TKaart &k : readSet(root, fileForm))
+            l << k.Id + QLatin1Char(' ') + k.Name + QLatin1Char(' ') + k.Edition;
+        return l;
+    };
+    QCOMPARE(names(QStringLiteral("Conflux")),
+             QStringList({QStringLiteral("11 First Part Conflux"), QStringLiteral("12 First Part Too Conflux"),
+                          QStringLiteral("13 Second Part Conflux")}));
+    QCOMPARE(names(QStringLiteral("Limited_Edition_Alpha")),
+             QStringList({QStringLiteral("2 New Alpha Card Limited Edition Alpha"),
+                          QStringLiteral("3 Another Alpha Card Limited Edition Alpha")}));
+    QCOMPARE(names(QStringLiteral("Sample_Expansion")), QStringList{QStringLiteral("21 Between Sample Expansion")});
+    const QString db = root + QStringLiteral("/MagicDB/");
+    QVERIFY(readAll(db + QStringLiteral("Conflux.xml")).contains("<card_count>3</card_count>"));
+    QVERIFY(readAll(db + QStringLiteral("Limited_Edition_Alpha.xml")).contains("<card_count>2</card_count>"));
+    // Each file ends as a set file ends: nothing of another set after it.
+    QVERIFY(readAll(db + QStringLiteral("Conflux.xml")).endsWith(SetFileWriter::setFileTail()));
+
+    // The printings follow the files: the program's sets in their order,
+    // then the others; nothing of the set read first and given again.
+    QList<QByteArray> lines = readAll(db + QLatin1String(CardFacts::PrintingsFile)).split('\n');
+    lines.removeFirst();
+    lines.removeAll(QByteArray());
+    QStringList printed;
+    for (const QByteArray &l : lines)
+        printed << QString::fromUtf8(l.left(l.indexOf('\t') + 1)).trimmed() + QLatin1Char(' ')
+                       + QString::fromUtf8(l.split('\t').value(2));
+    QCOMPARE(printed, QStringList({QStringLiteral("2 LEA"), QStringLiteral("3 LEA"), QStringLiteral("11 CON"),
+                                   QStringLiteral("12 CON"), QStringLiteral("13 CON_"), QStringLiteral("21 XSM")}));
+    QCOMPARE(r.printings, 6);
 }
 
 // One file that cannot be written, a set file or an index file: the others
