@@ -305,9 +305,8 @@ BENCHMARK_CAPTURE(BM_SortByName, 120k, big)->Unit(benchmark::kMillisecond);
 
 // The first sort by a column of a new grid: the keys of the whole catalogue
 // are ranked once (later sorts by that column reuse them, BM_SortByName).
-static void BM_FirstSortByName(benchmark::State &state, Pick pick)
+static void firstSort(benchmark::State &state, const Catalogue &c, int col)
 {
-    const Catalogue &c = pick();
     const std::vector<int> rows = everyRow(c);
     for (auto _ : state) {
         state.PauseTiming();
@@ -315,15 +314,28 @@ static void BM_FirstSortByName(benchmark::State &state, Pick pick)
         grid->setColCount(12);
         CardList::fillGrid(*grid, c.cards, rows, true);
         state.ResumeTiming();
-        grid->sortByColumn(CardList::ColName, Qt::AscendingOrder);
+        grid->sortByColumn(col, Qt::AscendingOrder);
         state.PauseTiming();
         grid.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows.size());
 }
+static void BM_FirstSortByName(benchmark::State &state, Pick pick)
+{
+    firstSort(state, pick(), CardList::ColName);
+}
 BENCHMARK_CAPTURE(BM_FirstSortByName, demo, demo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstSortByName, 120k, big)->Unit(benchmark::kMillisecond);
+
+// The same by Id: a text of its own on every card, so that every row is a
+// distinct key to rank (names repeat over reprints).
+static void BM_FirstSortById(benchmark::State &state, Pick pick)
+{
+    firstSort(state, pick(), CardList::ColId);
+}
+BENCHMARK_CAPTURE(BM_FirstSortById, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstSortById, 120k, big)->Unit(benchmark::kMillisecond);
 
 // One screen of the database grid (about 40 rows) painted into an image,
 // cost symbols included.

@@ -105,7 +105,9 @@ public:
 
     // Ranks the texts textOf(0 .. n - 1) as sortByColumn() compares them:
     // rankOf[i] is the rank of text i; equal texts (ignoring case) share a
-    // rank. Returns the number of ranks.
+    // rank. Returns the number of ranks. The references textOf gives must
+    // stay valid until rankTexts returns: all of them are taken first, and
+    // the texts read afterwards.
     static int rankTexts(int n, const std::function<const QString &(int)> &textOf, std::vector<int> &rankOf);
 
     // Bulk filling: between beginUpdate() and endUpdate() cell and size

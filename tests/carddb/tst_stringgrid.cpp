@@ -12,7 +12,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 
 class TestStringGrid : public QObject {
     Q_OBJECT
@@ -30,6 +32,8 @@ private slots:
     void entriesTravelWithRows();
     void catalogueRowsSortAsStoredCells_data();
     void catalogueRowsSortAsStoredCells();
+    void sortMatchesPlainStableSort_data();
+    void sortMatchesPlainStableSort();
     void catalogueRowsReadTheirCards();
     void clearBackground_data();
     void clearBackground();
@@ -378,6 +382,142 @@ void TestStringGrid::catalogueRowsSortAsStoredCells()
         rows.sortByColumn(col, o);
         cells.sortByColumn(col, o);
         QCOMPARE(order(rows), order(cells));
+    }
+}
+
+// Texts for the sort of one large column, made from a fixed seed. Some are
+// copies of one string (one data block, as values read from the set files
+// are), some equal texts in blocks of their own, some equal but for letter
+// case; enough of them share a start for the long runs of the sort.
+static QStringList sortTexts(const QString &kind)
+{
+    std::mt19937 rng(20261213);
+    auto below = [&rng](int n) { return int(rng() % unsigned(n)); };
+    QStringList out;
+    // A text made of `n` characters drawn from `alphabet`.
+    auto drawn = [&](const std::u16string &alphabet, int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += QChar(alphabet[size_t(below(int(alphabet.size())))]);
+        return t;
+    };
+    // Every third text again: the same string or an equal one of its own.
+    auto add = [&](const QString &t) {
+        out << t;
+        if (below(3) == 0)
+            out << (below(2) ? out[below(int(out.size()))] : QString(t.constData(), t.size()));
+    };
+    if (kind == QLatin1String("names")) {
+        const QStringList words = {"Ember", "ember", "EMBER", "Glade", "glade", "Æther", "æther", "ÆTHER",
+                                   "Juzám", "JUZÁM", "Sample", "of", "the", "Ash's", "Ωmega", "ωmega"};
+        add(QString());
+        add(QStringLiteral(""));
+        for (int i = 0; i < 1500; ++i) {
+            QStringList name;
+            for (int w = 0, n = 1 + below(4); w < n; ++w)
+                name << words[below(int(words.size()))];
+            add(name.join(QLatin1Char(' ')));
+        }
+    } else if (kind == QLatin1String("long common starts")) {
+        // Hundreds of texts alike in their first 24 characters and more.
+        for (int i = 0; i < 1500; ++i) {
+            QString t = (below(2) ? QStringLiteral("Sample Card of the Realm ") : QStringLiteral("SAMPLE CARD OF THE REALM "));
+            t += QString::number(below(700));
+            if (below(2))
+                t += QStringLiteral(" of the Ancient ") + QString::number(below(5));
+            add(t);
+        }
+    } else if (kind == QLatin1String("ends and U+0000")) {
+        // Texts that begin each other, end at every place around the
+        // groups of characters the sort reads at once, and hold U+0000,
+        // which sorts below every other character but above the end.
+        for (int i = 0; i < 2000; ++i)
+            add(drawn(std::u16string{u'\0', u'a', u'A', u'b', u'\uFFFF'}, below(13)));
+    } else if (kind == QLatin1String("outside ASCII")) {
+        // Letters with and without a folding of their own, code units above
+        // 0x7FFF, surrogate pairs (U+10400 folds to U+10428) and surrogates
+        // without their other half.
+        const std::u16string alphabet{u'a',      u'Z',      u'\u00C9', u'\u00E9', u'\u0130', u'\u03A3',
+                                      u'\u03C3', u'\u03C2', u'\u1E9E', u'\u00DF', u'\uFB00', u'\uFF21',
+                                      u'\uFF41', u'\uE000', 0xD801,     0xDC00,     0xDC28,     0xD83D};
+        for (int i = 0; i < 2000; ++i)
+            add(drawn(alphabet, below(9)));
+    } else if (kind == QLatin1String("one block, several lengths")) {
+        // Texts that start at one place in memory and end at different
+        // places: one data block, told apart by their lengths.
+        static const char16_t block[] = u"aBcDeFgHiJkLmNoPqRsTuVwXyZ\u00C6BCDEFGHIJKLMNOPQRSTUVWXYZ";
+        const int length = int(std::size(block)) - 1;
+        for (int i = 0; i < 600; ++i) {
+            const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(block), below(length + 1));
+            add(below(4) ? raw : QString(raw.constData(), raw.size()));
+        }
+    }
+    return out;
+}
+
+void TestStringGrid::sortMatchesPlainStableSort_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"names", "long common starts", "ends and U+0000", "outside ASCII",
+                             "one block, several lengths"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void TestStringGrid::sortMatchesPlainStableSort()
+{
+    // The grid's order, however it is reached, is that of a plain stable
+    // sort comparing the case-folded texts, in both directions: the rows of
+    // equal texts keep their order.
+    QFETCH(QString, kind);
+    const QStringList texts = sortTexts(kind);
+    const int n = int(texts.size());
+    std::vector<QString> folded;
+    for (const QString &t : texts)
+        folded.push_back(t.toCaseFolded());
+    auto expected = [&](Qt::SortOrder order) {
+        std::vector<int> rows(static_cast<size_t>(n));
+        std::iota(rows.begin(), rows.end(), 1);
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int c = QString::compare(folded[size_t(a - 1)], folded[size_t(b - 1)]);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        return rows;
+    };
+    auto entries = [](const StringGridModel &m) {
+        std::vector<int> out;
+        for (int r = 1; r < m.RowCount(); ++r)
+            out.push_back(m.rowEntry(r));
+        return out;
+    };
+
+    CardTable cards;
+    for (const QString &t : texts) {
+        TKaart k;
+        k.Name = t;
+        cards.append(std::move(k));
+    }
+    std::vector<int> all(static_cast<size_t>(n));
+    std::iota(all.begin(), all.end(), 1);
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        const std::vector<int> want = expected(order);
+        // Stored cells, as every grid but the database grid keeps them.
+        StringGridModel cells;
+        cells.setColCount(2);
+        cells.setRowCount(n + 1);
+        for (int i = 0; i < n; ++i) {
+            cells.setCell(CardList::ColName, i + 1, texts[i]);
+            cells.setRowEntry(i + 1, i + 1);
+        }
+        cells.sortByColumn(CardList::ColName, order);
+        QVERIFY(entries(cells) == want);
+        for (int r = 1; r <= n; ++r)
+            QVERIFY(cells.cell(CardList::ColName, r) == texts[cells.rowEntry(r) - 1]);
+        // The database grid listing every card: the catalogue's keys.
+        StringGridModel rows;
+        rows.setColCount(12);
+        CardList::fillGrid(rows, cards, all, true);
+        rows.sortByColumn(CardList::ColName, order);
+        QVERIFY(entries(rows) == want);
     }
 }
 
