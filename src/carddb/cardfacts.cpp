@@ -1,5 +1,7 @@
 #include "carddb/cardfacts.h"
 
+#include "app/boundedread.h"
+
 #include "carddb/setcodes.h"
 #include "carddb/setlist.h"
 
@@ -83,9 +85,15 @@ void readLines(const QString &path, const char *header, QStringList &problems,
         problems << QStringLiteral("%1 cannot be read: %2").arg(shown, f.errorString());
         return;
     }
-    QByteArray all = f.read(MaxIndexSize + 1);
-    if (all.size() > MaxIndexSize) {
+    QByteArray all;
+    switch (BoundedRead::readAll(f, MaxIndexSize, all)) {
+    case BoundedRead::Outcome::Read:
+        break;
+    case BoundedRead::Outcome::TooLarge:
         problems << QStringLiteral("%1 is larger than any card index and was not read").arg(shown);
+        return;
+    case BoundedRead::Outcome::Failed:
+        problems << QStringLiteral("%1 cannot be read: %2").arg(shown, f.errorString());
         return;
     }
     qsizetype at = 0;
@@ -342,13 +350,16 @@ struct Store::Data {
     QHash<QString, int> legalityByName;   // exact name, then case-folded
     QHash<QString, int> legalityByFolded;
 
+    Printing printingOfLine(int line) const
+    {
+        QByteArrayView f[7];
+        fieldsOf(printingLines.at(size_t(line)), f, 7);
+        return Printing{str(f[0]), str(f[1]), str(f[2]).toUpper(), str(f[3]), str(f[4]), str(f[5]), str(f[6])};
+    }
     const Printing &printingAt(int line)
     {
         if (!made[size_t(line)]) {
-            QByteArrayView f[7];
-            fieldsOf(printingLines.at(size_t(line)), f, 7);
-            printings[size_t(line)] = Printing{str(f[0]), str(f[1]), str(f[2]).toUpper(), str(f[3]), str(f[4]),
-                                               str(f[5]), str(f[6])};
+            printings[size_t(line)] = printingOfLine(line);
             made[size_t(line)] = true;
         }
         return printings[size_t(line)];
@@ -395,6 +406,21 @@ struct Store::Data {
                 printingByUuid.insert(p.uuid, at);
         }
     }
+    // The card of a checked legality line.
+    CardLegality legalityOfLine(size_t n) const
+    {
+        const QList<QByteArray> f = legalityLines.at(n).toByteArray().split('\t');
+        CardLegality c;
+        c.name = str(f[0]);
+        for (int i = 1; i < f.size(); ++i) {
+            const QByteArray &x = f[i];
+            const qsizetype eq = x.lastIndexOf('=');
+            bool ok = false;
+            const Legality l = legalityOfLetter(x.at(eq + 1), &ok);
+            c.formats.push_back({str(x.left(eq)).toLower(), l});
+        }
+        return c;
+    }
     void buildLegality()
     {
         if (legalityBuilt)
@@ -403,18 +429,9 @@ struct Store::Data {
         QSet<QString> seen;
         legality.reserve(legalityLines.count());
         for (size_t n = 0; n < legalityLines.count(); ++n) {
-            const QList<QByteArray> f = legalityLines.at(n).toByteArray().split('\t');
-            CardLegality c;
-            c.name = str(f[0]);
-            for (int i = 1; i < f.size(); ++i) {
-                const QByteArray &x = f[i];
-                const qsizetype eq = x.lastIndexOf('=');
-                bool ok = false;
-                const Legality l = legalityOfLetter(x.at(eq + 1), &ok);
-                const QString format = str(x.left(eq)).toLower();
-                seen.insert(format);
-                c.formats.push_back({format, l});
-            }
+            CardLegality c = legalityOfLine(n);
+            for (const FormatLegality &f : c.formats)
+                seen.insert(f.format);
             const int at = int(legality.size());
             if (!legalityByName.contains(c.name))
                 legalityByName.insert(c.name, at);
@@ -642,6 +659,29 @@ const std::vector<Printing> &Store::allPrintings()
     Data &d = data();
     d.makeAllPrintings();
     return d.printings;
+}
+
+void Store::forEachPrinting(const std::function<void(const Printing &)> &visit)
+{
+    Data &d = data();
+    for (int i = 0; i < int(d.printings.size()); ++i) {
+        if (d.made[size_t(i)])
+            visit(d.printings[size_t(i)]);
+        else
+            visit(d.printingOfLine(i));
+    }
+}
+
+void Store::forEachLegality(const std::function<void(const CardLegality &)> &visit)
+{
+    Data &d = data();
+    if (d.legalityBuilt) {
+        for (const CardLegality &c : d.legality)
+            visit(c);
+        return;
+    }
+    for (size_t n = 0; n < d.legalityLines.count(); ++n)
+        visit(d.legalityOfLine(n));
 }
 
 const std::vector<CardLegality> &Store::allLegality()

@@ -29,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,10 @@ public:
     // card data import keeps those of the sets it does not replace).
     const std::vector<Printing> &allPrintings();
     const std::vector<CardLegality> &allLegality();
+    // The same one at a time, in file order, without keeping them all (the
+    // card data import keeps only those it does not replace).
+    void forEachPrinting(const std::function<void(const Printing &)> &visit);
+    void forEachLegality(const std::function<void(const CardLegality &)> &visit);
     // The number of printings with a uuid (the cards a price file can name).
     int uuidCount();
 

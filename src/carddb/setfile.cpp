@@ -1,5 +1,7 @@
 #include "carddb/setfile.h"
 
+#include "app/boundedread.h"
+
 #include "carddb/cardfacts.h"
 
 #include "carddb/mana.h"
@@ -439,36 +441,6 @@ struct Pass {
     QByteArray bytes;
 };
 
-// Reads the whole file into `bytes`; an error text for the user when it
-// cannot be read (or is no set file for its size).
-QString readWhole(QFile &f, const QString &name, QByteArray &bytes)
-{
-    const auto tooLarge = [&name] {
-        return QStringLiteral("Cannot read %1: larger than %2 MB, no set file is that large").arg(name).arg(MaxFileSize >> 20);
-    };
-    const qint64 expected = f.size();
-    if (expected > MaxFileSize)
-        return tooLarge();
-    // One byte more than the file's size: a file that grew while read is
-    // still read to its end.
-    bytes.resize(qsizetype(expected) + 1);
-    qsizetype got = 0;
-    for (;;) {
-        const qint64 n = f.read(bytes.data() + got, bytes.size() - got);
-        if (n < 0 || f.error() != QFileDevice::NoError)
-            return QStringLiteral("Cannot read %1: %2").arg(name, f.errorString());
-        if (n == 0)
-            break;
-        got += qsizetype(n);
-        if (got > MaxFileSize)
-            return tooLarge();
-        if (got == bytes.size())
-            bytes.resize(qsizetype(std::min<qint64>(MaxFileSize + 1, qint64(bytes.size()) * 2)));
-    }
-    bytes.resize(got);
-    return QString();
-}
-
 template <bool Build>
 ReadResult readFileWith(const QString &path, CardTable *table, TKaart *current, Pass &pass)
 {
@@ -490,9 +462,17 @@ ReadResult readFileWith(const QString &path, CardTable *table, TKaart *current, 
         r.error = QStringLiteral("Cannot read %1: %2").arg(name, f.errorString());
         return r;
     }
-    r.error = readWhole(f, name, pass.bytes);
-    if (!r.error.isEmpty()) {
+    switch (BoundedRead::readAll(f, MaxFileSize, pass.bytes)) {
+    case BoundedRead::Outcome::Read:
+        break;
+    case BoundedRead::Outcome::TooLarge:
         r.ok = false;
+        r.error = QStringLiteral("Cannot read %1: larger than %2 MB, no set file is that large")
+                      .arg(name).arg(MaxFileSize >> 20);
+        return r;
+    case BoundedRead::Outcome::Failed:
+        r.ok = false;
+        r.error = QStringLiteral("Cannot read %1: %2").arg(name, f.errorString());
         return r;
     }
     QList<int> damaged;

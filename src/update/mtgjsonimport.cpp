@@ -807,10 +807,15 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     if (!f || !put(f, CardFacts::setIndexBytes(index)))
         return giveUp();
 
+    // Only what is kept is made and held: over an earlier import of every
+    // set, holding all its printings and legality tables took more memory
+    // than the rest of the import.
     std::vector<CardFacts::Printing> keptPrintings;
-    for (const CardFacts::Printing &p : before.allPrintings())
-        if (keptCodes.contains(p.setCode))
-            keptPrintings.push_back(p);
+    if (!keptCodes.isEmpty())
+        before.forEachPrinting([&](const CardFacts::Printing &p) {
+            if (keptCodes.contains(p.setCode))
+                keptPrintings.push_back(p);
+        });
     r.printings = int(keptPrintings.size());
     f = begin(dir + QLatin1Char('/') + QLatin1String(CardFacts::PrintingsFile));
     if (!f || !put(f, CardFacts::printingsBytes(keptPrintings)))
@@ -825,10 +830,19 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
 
     // Legality by name, the earlier import's names that this data does not
     // hold kept; written a slice at a time.
-    QHash<QString, const CardFacts::CardLegality *> earlierLegality;
-    for (const CardFacts::CardLegality &c : before.allLegality())
-        if (!data.legality.contains(c.name))
-            earlierLegality.insert(c.name, &c);
+    std::vector<CardFacts::CardLegality> earlierKept;
+    QHash<QString, size_t> earlierLegality;   // name -> its last line in earlierKept
+    before.forEachLegality([&](const CardFacts::CardLegality &c) {
+        if (data.legality.contains(c.name))
+            return;
+        const auto it = earlierLegality.constFind(c.name);
+        if (it != earlierLegality.constEnd()) {
+            earlierKept[*it] = c;
+            return;
+        }
+        earlierLegality.insert(c.name, earlierKept.size());
+        earlierKept.push_back(c);
+    });
     QStringList legalNames = data.legality.keys() + earlierLegality.keys();
     std::sort(legalNames.begin(), legalNames.end());
     r.legalities = int(legalNames.size());
@@ -841,7 +855,7 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
             const QString &name = legalNames.at(i);
             const auto it = data.legality.constFind(name);
             if (it == data.legality.constEnd()) {
-                slice.push_back(*earlierLegality.value(name));
+                slice.push_back(earlierKept[earlierLegality.value(name)]);
                 continue;
             }
             CardFacts::CardLegality c{name, {}};
