@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 namespace CardFacts {
 
@@ -331,8 +332,10 @@ struct Store::Data {
     // at 120,000 printings, making them all (and their three indexes) took
     // more than half a second, and the start-up asks for one.
     Lines printingLines;
-    std::vector<Printing> printings;      // one per usable line; made when `made`
-    std::vector<bool> made;
+    // Records asked for one by one (kept, so that what was handed out stays
+    // valid), and all of them once a question needs every one.
+    std::unordered_map<int, Printing> madeOne;
+    std::vector<Printing> printings;      // one per usable line once `allMade`
     // (hash of the Id's bytes, line) sorted: the lines of one Id in file order.
     std::vector<std::pair<size_t, int>> printingById;
     bool byIdBuilt = false;
@@ -356,20 +359,25 @@ struct Store::Data {
         fieldsOf(printingLines.at(size_t(line)), f, 7);
         return Printing{str(f[0]), str(f[1]), str(f[2]).toUpper(), str(f[3]), str(f[4]), str(f[5]), str(f[6])};
     }
+    int printingCount() const { return int(printingLines.count()); }
     const Printing &printingAt(int line)
     {
-        if (!made[size_t(line)]) {
-            printings[size_t(line)] = printingOfLine(line);
-            made[size_t(line)] = true;
-        }
-        return printings[size_t(line)];
+        if (allMade)
+            return printings[size_t(line)];
+        auto it = madeOne.find(line);
+        if (it == madeOne.end())
+            it = madeOne.emplace(line, printingOfLine(line)).first;
+        return it->second;
     }
     void makeAllPrintings()
     {
         if (allMade)
             return;
-        for (int i = 0; i < int(printings.size()); ++i)
-            printingAt(i);
+        printings.reserve(size_t(printingCount()));
+        for (int i = 0; i < printingCount(); ++i) {
+            const auto it = madeOne.find(i);
+            printings.push_back(it != madeOne.end() ? it->second : printingOfLine(i));
+        }
         allMade = true;
     }
     static size_t idHash(QByteArrayView id) { return qHash(id); }
@@ -384,8 +392,8 @@ struct Store::Data {
         if (byIdBuilt)
             return;
         byIdBuilt = true;
-        printingById.reserve(printings.size());
-        for (int i = 0; i < int(printings.size()); ++i)
+        printingById.reserve(size_t(printingCount()));
+        for (int i = 0; i < printingCount(); ++i)
             printingById.emplace_back(idHash(idOfLine(i)), i);
         std::sort(printingById.begin(), printingById.end());
     }
@@ -395,7 +403,7 @@ struct Store::Data {
             return;
         byNumberBuilt = true;
         makeAllPrintings();
-        for (int at = 0; at < int(printings.size()); ++at) {
+        for (int at = 0; at < printingCount(); ++at) {
             const Printing &p = printings[size_t(at)];
             if (!p.setCode.isEmpty() && !p.number.isEmpty()) {
                 const QString key = p.setCode + QLatin1Char('\t') + p.number;
@@ -526,8 +534,6 @@ Store::Data &Store::data()
     // damaged is told at once; their records are made when first asked for.
     readLines(m_folder + QLatin1Char('/') + QLatin1String(PrintingsFile), PrintingsHeader, d.problems, usablePrinting,
               d.printingLines);
-    d.printings.resize(d.printingLines.count());
-    d.made.assign(d.printingLines.count(), false);
     readLines(m_folder + QLatin1Char('/') + QLatin1String(LegalityFile), LegalityHeader, d.problems, usableLegality,
               d.legalityLines);
     return d;
@@ -567,7 +573,7 @@ QString Store::codeOf(const QString &displayForm)
 
 bool Store::hasPrintings()
 {
-    return !data().printings.empty();
+    return data().printingCount() > 0;
 }
 
 const Printing *Store::printing(const QString &id, const QString &name)
@@ -664,8 +670,8 @@ const std::vector<Printing> &Store::allPrintings()
 void Store::forEachPrinting(const std::function<void(const Printing &)> &visit)
 {
     Data &d = data();
-    for (int i = 0; i < int(d.printings.size()); ++i) {
-        if (d.made[size_t(i)])
+    for (int i = 0; i < d.printingCount(); ++i) {
+        if (d.allMade)
             visit(d.printings[size_t(i)]);
         else
             visit(d.printingOfLine(i));
