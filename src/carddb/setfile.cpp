@@ -330,6 +330,30 @@ private:
     QString m_unshared;
 };
 
+// The value a field had on the card before, by its bytes in the file being
+// read: a set's cards share their edition and often their rarity, power and
+// toughness, and comparing a few bytes just read is cheaper than a lookup
+// among every value of the catalogue.
+class LastValue {
+public:
+    // `raw`: the value as it stands in the file; `entities`: whether the
+    // value's entity sequences are replaced.
+    const QString &get(const QByteArray &raw, ValuePool &pool, QByteArray &scratch, bool entities = false)
+    {
+        if (m_bytes && raw.size() == m_size && memcmp(raw.constData(), m_bytes, size_t(m_size)) == 0)
+            return m_value;
+        m_value = pool.get(entities ? tagsRemoved(raw, scratch) : raw);
+        m_bytes = raw.constData();
+        m_size = raw.size();
+        return m_value;
+    }
+
+private:
+    const char *m_bytes = nullptr;   // in the file's bytes, which stay for the whole walk
+    qsizetype m_size = 0;
+    QString m_value;
+};
+
 // What one pass over a set file's bytes found besides its cards.
 struct Walked {
     int cards = 0;
@@ -350,6 +374,7 @@ Walked walkBytes(const QByteArray &data, CardTable *table, QList<int> *damagedLi
     LineReader in(data);
     Walked w;
     QByteArray lastEditionLine;
+    LastValue lastPower, lastToughness, lastEdition, lastRarity;
     if (Build)
         table->deferNameIndex();
     while (!in.atEnd()) {
@@ -398,10 +423,10 @@ Walked walkBytes(const QByteArray &data, CardTable *table, QList<int> *damagedLi
             k.Cost = pool.get(cost, &costIndex);
         }
         k.CardType = pool.get(cutValue(in.next(), "<type>"));
-        k.Power = pool.get(cutValue(in.next(), "<power>"));
-        k.Toughness = pool.get(cutValue(in.next(), "<toughness>"));
-        k.Edition = pool.get(tagsRemoved(cutValue(in.next(), "<edition>"), scratch));
-        k.Rarity = pool.get(cutValue(in.next(), "<rarity>"));
+        k.Power = lastPower.get(cutValue(in.next(), "<power>"), pool, scratch);
+        k.Toughness = lastToughness.get(cutValue(in.next(), "<toughness>"), pool, scratch);
+        k.Edition = lastEdition.get(cutValue(in.next(), "<edition>"), pool, scratch, true);
+        k.Rarity = lastRarity.get(cutValue(in.next(), "<rarity>"), pool, scratch);
         k.OracleText = pool.get(tagsRemoved(cutOracle(in.next()), scratch));
         if (k.OracleText.size() < 2)
             k.OracleText.clear();

@@ -30,6 +30,7 @@ private slots:
     void damagedInput();
     void damagedCostLine();
     void onlyPlainFilesOfSaneSize();
+    void consecutiveCardsOwnValues();
     void countingAgreesWithReading_data();
     void countingAgreesWithReading();
 };
@@ -369,6 +370,31 @@ QByteArray cardBlock(int id, const QByteArray &name, const QByteArray &edition, 
 using Files = QMap<QString, QByteArray>;
 
 } // namespace
+
+// Each card gets its own values even where the card before had a value of
+// the same length (raw or after its entities are replaced).
+void TestSetFile::consecutiveCardsOwnValues()
+{
+    QByteArray file;
+    const QList<QByteArray> editions = {"Urza&apos;s Saga", "Urza&quot;s Saga", "Urza&quot;s Saga", "Urza&apos;s Saga"};
+    const QList<QByteArray> powers = {"1", "2", "2", "*"};
+    for (int i = 0; i < 4; ++i)
+        file += "<mc>\n<id>" + QByteArray::number(i + 1) + "</id>\n<name>Same&apos;</name>\n<cost>{1}</cost>\n"
+              + "<type>Creature</type>\n<power>" + powers[i] + "</power>\n<toughness>" + powers[3 - i]
+              + "</toughness>\n<edition>" + editions[i] + "</edition>\n<rarity>" + QByteArray(i % 2 ? "Rare" : "Land")
+              + "</rarity>\n<oracleText>It&apos;s &quot;ok&quot;.</oracleText>\n<dbprice>1</dbprice>\n";
+    CardTable t;
+    TKaart k;
+    QCOMPARE(SetFile::readBytes(file, t, k), 4);
+    const QStringList wanted = {"Urza's Saga", "Urza\"s Saga", "Urza\"s Saga", "Urza's Saga"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(t.at(i + 1).Edition, wanted[i]);
+        QCOMPARE(t.at(i + 1).Power, QString::fromLatin1(powers[i]));
+        QCOMPARE(t.at(i + 1).Toughness, QString::fromLatin1(powers[3 - i]));
+        QCOMPARE(t.at(i + 1).Rarity, QString::fromLatin1(i % 2 ? "Rare" : "Land"));
+        QCOMPARE(t.at(i + 1).OracleText, QStringLiteral("It's \"ok\"."));
+    }
+}
 
 void TestSetFile::countingAgreesWithReading_data()
 {
