@@ -158,30 +158,10 @@ static void BM_ReadAllSetFiles(benchmark::State &state, Pick pick)
 BENCHMARK_CAPTURE(BM_ReadAllSetFiles, demo, demo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadAllSetFiles, 120k, big)->Unit(benchmark::kMillisecond);
 
-// The floor for reading: the same files' bytes, split into lines.
-static void BM_ReadBytesAndSplitLines(benchmark::State &state, Pick pick)
-{
-    const Catalogue &c = pick();
-    const QStringList files = QDir(c.magicDb).entryList({QStringLiteral("*.xml")}, QDir::Files);
-    for (auto _ : state) {
-        qsizetype lines = 0;
-        for (const QString &f : files) {
-            QFile file(c.magicDb + QLatin1Char('/') + f);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray data = file.readAll();
-            const QList<QByteArray> split = data.split('\n');
-            lines += split.size();
-        }
-        benchmark::DoNotOptimize(lines);
-    }
-}
-BENCHMARK_CAPTURE(BM_ReadBytesAndSplitLines, demo, demo)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadBytesAndSplitLines, 120k, big)->Unit(benchmark::kMillisecond);
-
-// A stricter floor: each file read into one buffer used again, its lines
-// counted without making a string of each.
-static void BM_ReadBytesAndCountLines(benchmark::State &state, Pick pick)
+// The floor for reading: the same files' bytes, split into lines. The
+// stricter floor reads each file into one buffer used again and counts its
+// lines without making a string of each.
+static void readFloor(benchmark::State &state, Pick pick, bool strict)
 {
     const Catalogue &c = pick();
     const QStringList files = QDir(c.magicDb).entryList({QStringLiteral("*.xml")}, QDir::Files);
@@ -192,6 +172,10 @@ static void BM_ReadBytesAndCountLines(benchmark::State &state, Pick pick)
             QFile file(c.magicDb + QLatin1Char('/') + f);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
+            if (!strict) {
+                lines += file.readAll().split('\n').size();
+                continue;
+            }
             buffer.resize(file.size());
             const qint64 n = file.read(buffer.data(), buffer.size());
             for (const char *p = buffer.constData(), *end = p + std::max<qint64>(n, 0);
@@ -201,6 +185,10 @@ static void BM_ReadBytesAndCountLines(benchmark::State &state, Pick pick)
         benchmark::DoNotOptimize(lines);
     }
 }
+static void BM_ReadBytesAndSplitLines(benchmark::State &state, Pick pick) { readFloor(state, pick, false); }
+static void BM_ReadBytesAndCountLines(benchmark::State &state, Pick pick) { readFloor(state, pick, true); }
+BENCHMARK_CAPTURE(BM_ReadBytesAndSplitLines, demo, demo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadBytesAndSplitLines, 120k, big)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadBytesAndCountLines, demo, demo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadBytesAndCountLines, 120k, big)->Unit(benchmark::kMillisecond);
 
