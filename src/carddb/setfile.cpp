@@ -339,17 +339,19 @@ public:
     // value's entity sequences are replaced.
     const QString &get(const QByteArray &raw, ValuePool &pool, QByteArray &scratch, bool entities = false)
     {
-        if (m_bytes && raw.size() == m_size && memcmp(raw.constData(), m_bytes, size_t(m_size)) == 0)
+        if (m_known && raw.size() == m_raw.size() && memcmp(raw.constData(), m_raw.constData(), size_t(raw.size())) == 0)
             return m_value;
         m_value = pool.get(entities ? tagsRemoved(raw, scratch) : raw);
-        m_bytes = raw.constData();
-        m_size = raw.size();
+        // A slice of the file's bytes (which stay for the whole walk) is kept
+        // without copying; a value cut anew keeps its own bytes alive.
+        m_raw = raw;
+        m_known = true;
         return m_value;
     }
 
 private:
-    const char *m_bytes = nullptr;   // in the file's bytes, which stay for the whole walk
-    qsizetype m_size = 0;
+    QByteArray m_raw;
+    bool m_known = false;
     QString m_value;
 };
 

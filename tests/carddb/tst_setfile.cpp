@@ -377,7 +377,9 @@ void TestSetFile::consecutiveCardsOwnValues()
 {
     QByteArray file;
     const QList<QByteArray> editions = {"Urza&apos;s Saga", "Urza&quot;s Saga", "Urza&quot;s Saga", "Urza&apos;s Saga"};
-    const QList<QByteArray> powers = {"1", "2", "2", "*"};
+    // "2</power>x" is cut into a value of its own ("2x"), not a slice of the line.
+    const QList<QByteArray> powers = {"1", "2</power>x", "2</power>x", "*"};
+    const QStringList cut = {"1", "2x", "2x", "*"};
     for (int i = 0; i < 4; ++i)
         file += "<mc>\n<id>" + QByteArray::number(i + 1) + "</id>\n<name>Same&apos;</name>\n<cost>{1}</cost>\n"
               + "<type>Creature</type>\n<power>" + powers[i] + "</power>\n<toughness>" + powers[3 - i]
@@ -389,8 +391,8 @@ void TestSetFile::consecutiveCardsOwnValues()
     const QStringList wanted = {"Urza's Saga", "Urza\"s Saga", "Urza\"s Saga", "Urza's Saga"};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(t.at(i + 1).Edition, wanted[i]);
-        QCOMPARE(t.at(i + 1).Power, QString::fromLatin1(powers[i]));
-        QCOMPARE(t.at(i + 1).Toughness, QString::fromLatin1(powers[3 - i]));
+        QCOMPARE(t.at(i + 1).Power, cut[i]);
+        QCOMPARE(t.at(i + 1).Toughness, cut[3 - i]);
         QCOMPARE(t.at(i + 1).Rarity, QString::fromLatin1(i % 2 ? "Rare" : "Land"));
         QCOMPARE(t.at(i + 1).OracleText, QStringLiteral("It's \"ok\"."));
     }
