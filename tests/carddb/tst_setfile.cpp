@@ -377,9 +377,11 @@ void TestSetFile::consecutiveCardsOwnValues()
 {
     QByteArray file;
     const QList<QByteArray> editions = {"Urza&apos;s Saga", "Urza&quot;s Saga", "Urza&quot;s Saga", "Urza&apos;s Saga"};
-    // "2</power>x" is cut into a value of its own ("2x"), not a slice of the line.
+    // "<power>2</power>x</power>" is cut by the value rule into a value of its
+    // own ("2</power>"), not a slice of the line.
     const QList<QByteArray> powers = {"1", "2</power>x", "2</power>x", "*"};
-    const QStringList cut = {"1", "2x", "2x", "*"};
+    const QStringList cut = {"1", "2</power>", "2</power>", "*"};
+    const QStringList toughness = {"*", "2</toughness>", "2</toughness>", "1"};
     for (int i = 0; i < 4; ++i)
         file += "<mc>\n<id>" + QByteArray::number(i + 1) + "</id>\n<name>Same&apos;</name>\n<cost>{1}</cost>\n"
               + "<type>Creature</type>\n<power>" + powers[i] + "</power>\n<toughness>" + powers[3 - i]
@@ -392,7 +394,7 @@ void TestSetFile::consecutiveCardsOwnValues()
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(t.at(i + 1).Edition, wanted[i]);
         QCOMPARE(t.at(i + 1).Power, cut[i]);
-        QCOMPARE(t.at(i + 1).Toughness, cut[3 - i]);
+        QCOMPARE(t.at(i + 1).Toughness, toughness[i]);
         QCOMPARE(t.at(i + 1).Rarity, QString::fromLatin1(i % 2 ? "Rare" : "Land"));
         QCOMPARE(t.at(i + 1).OracleText, QStringLiteral("It's \"ok\"."));
     }
