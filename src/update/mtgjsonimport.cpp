@@ -789,11 +789,20 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     before.setFolder(dir);
     std::vector<CardFacts::SetInfo> index;
     QSet<QString> keptCodes;
+    // A set of an earlier import that this data gives under another name
+    // (MTGJSON renames sets now and then) gets its new file; its old one
+    // goes once every new file is in place, or its cards would be read twice.
+    QStringList superseded;
     for (const CardFacts::SetInfo &s : before.sets()) {
         const bool indexed = s.released.isValid() || !s.type.isEmpty() || s.cards > 0 || s.listIndex < 0;
-        if (!indexed || writtenForms.contains(s.fileForm) || data.byCode.contains(s.code)
+        if (!indexed || writtenForms.contains(s.fileForm)
             || !QFileInfo::exists(dir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml")))
             continue;
+        if (data.byCode.contains(s.code)) {
+            if (s.listIndex < 0 && !s.code.isEmpty())
+                superseded << s.fileForm;
+            continue;
+        }
         index.push_back(s);
         keptCodes.insert(s.code);
     }
@@ -891,6 +900,20 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     if (!failed.isEmpty()) {
         r.ok = false;
         r.error = QStringLiteral("Cannot replace %1; the old files are kept.").arg(failed.join(QStringLiteral(", ")));
+        return r;
+    }
+    QStringList kept;
+    for (const QString &form : superseded) {
+        QFile old(dir + QLatin1Char('/') + form + QStringLiteral(".xml"));
+        if (old.remove())
+            r.removed << form;
+        else
+            kept << old.fileName() + QStringLiteral(": ") + old.errorString();
+    }
+    if (!kept.isEmpty()) {
+        r.ok = false;
+        r.error = QStringLiteral("Cannot remove the old file of a set the card data now names otherwise (its cards "
+                                 "are read twice until it is removed): %1").arg(kept.join(QStringLiteral("; ")));
     }
     return r;
 }
@@ -922,6 +945,9 @@ QStringList summary(const Report &r)
     if (!r.noIds.isEmpty())
         other << QStringLiteral("%1 of the data without a card with a multiverse id")
                      .arg(count(r.noIds.size(), "set", "sets"));
+    if (!r.removed.isEmpty())
+        other << QStringLiteral("%1 of an earlier import under a new name, the old file removed")
+                     .arg(count(r.removed.size(), "set", "sets"));
     const qsizetype kept = r.missing.size() + r.withoutCards.size();
     if (kept > 0 && (r.ok || !r.written.isEmpty()))
         other << QStringLiteral("%1 of the program's sets without cards in the data, left as they were").arg(kept);

@@ -71,6 +71,7 @@ struct Report {
     QStringList written;      // display forms of the set files written
     QStringList added;        // those of them beyond the program's 102 sets
     QStringList renamed;      // "CODE Name → Name (CODE)": sets whose name was taken
+    QStringList removed;      // file forms of an earlier import's sets the data names otherwise now
     QStringList missing;      // the program's sets the data did not hold
     QStringList withoutCards; // program sets in the data without one card with an id: file kept
     QStringList noIds;        // "CODE Name" of the other sets without a card with an id: no file

@@ -130,6 +130,7 @@ private slots:
     void setsBeyondTheProgramsOwn();
     void cardIndex();
     void indexKeepsEarlierImports();
+    void setRenamedByTheData();
     void nothingToImport_data();
     void nothingToImport();
     void everyEditionReadsBack();
@@ -731,6 +732,45 @@ void TestMtgJson::indexKeepsEarlierImports()
     QCOMPARE(facts.setByCode(QStringLiteral("LEA"))->cards, 0);
     QCOMPARE(facts.setByCode(QStringLiteral("XSM"))->cards, 1);
     QCOMPARE(facts.idOf(QStringLiteral("XSN"), QStringLiteral("5")), QStringLiteral("1"));
+}
+
+// MTGJSON renames a set between two imports: its cards move to the file of
+// the new name and the old file goes, so that the catalogue holds them once.
+// A set of the program's own keeps its file whatever the data calls it.
+void TestMtgJson::setRenamedByTheData()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString db = root + QStringLiteral("/MagicDB");
+    QDir().mkpath(root);
+    auto import = [&](const QByteArray &json) {
+        return MtgJson::importFiles({writeJson(dir, QStringLiteral("d.json"), json)}, root);
+    };
+    QVERIFY(import(allPrintings({{"XSN", set("XSN", "Sample Expansion", {card("1", "Old Sample", "{1}", "Artifact")})},
+                                 {"XSO", set("XSO", "Other Sample", {card("5", "Other", "{U}", "Instant")})},
+                                 {"LEA", set("LEA", "Limited Edition Alpha", {card("2", "A", "{W}", "Instant")})}}))
+                .ok);
+    QVERIFY(QFile::exists(db + QStringLiteral("/Sample_Expansion.xml")));
+    const MtgJson::Report r = import(allPrintings({
+        {"XSN", set("XSN", "Sample Expansion Remastered", {card("1", "Old Sample", "{1}", "Artifact")})},
+        {"LEA", set("LEA", "Alpha", {card("2", "A", "{W}", "Instant")})}}));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.removed, QStringList{QStringLiteral("Sample_Expansion")});
+    QVERIFY2(MtgJson::summary(r).join(' ').contains(QStringLiteral("1 set of an earlier import under a new name")),
+             qPrintable(MtgJson::summary(r).join('|')));
+    QVERIFY(!QFile::exists(db + QStringLiteral("/Sample_Expansion.xml")));
+    QVERIFY(QFile::exists(db + QStringLiteral("/Sample_Expansion_Remastered.xml")));
+    QVERIFY(QFile::exists(db + QStringLiteral("/Other_Sample.xml")));   // not in the data: kept
+    QVERIFY(QFile::exists(db + QStringLiteral("/Limited_Edition_Alpha.xml")));
+
+    CardTable t;
+    TKaart k;
+    SetFile::readCatalogue(db, t, k);
+    QStringList ids;
+    for (const TKaart &c : t)
+        ids << c.Id + QLatin1Char(' ') + c.Edition;
+    ids.sort();
+    QCOMPARE(ids, (QStringList{"1 Sample Expansion Remastered", "2 Limited Edition Alpha", "5 Other Sample"}));
 }
 
 void TestMtgJson::nothingToImport_data()
