@@ -339,6 +339,7 @@ struct Store::Data {
     // (hash of the Id's bytes, line) sorted: the lines of one Id in file order.
     std::vector<std::pair<size_t, int>> printingById;
     bool byIdBuilt = false;
+    int scannedQuestions = 0;             // answered by a pass over the lines
     bool allMade = false;
     bool byNumberBuilt = false;
     QHash<QString, int> printingByNumber; // "CODE\tnumber"
@@ -579,8 +580,27 @@ bool Store::hasPrintings()
 const Printing *Store::printing(const QString &id, const QString &name)
 {
     Data &d = data();
-    d.buildById();
     const QByteArray key = id.toUtf8();
+    const QByteArrayView wanted(key);
+    // The first few questions (start-up asks one, for the card it shows)
+    // are answered by a pass over the lines: cheaper than building the
+    // index for 120,000 printings, which later questions then use.
+    if (!d.byIdBuilt && d.scannedQuestions < 4) {
+        ++d.scannedQuestions;
+        int found = -1;
+        for (int i = 0; i < d.printingCount(); ++i) {
+            if (d.idOfLine(i) != wanted)
+                continue;
+            if (name.isEmpty()) {
+                found = i;
+                break;
+            }
+            if (d.printingAt(i).name == name)
+                found = i;
+        }
+        return found < 0 ? nullptr : &d.printingAt(found);
+    }
+    d.buildById();
     const size_t h = Data::idHash(key);
     auto from = std::lower_bound(d.printingById.begin(), d.printingById.end(), std::pair<size_t, int>(h, -1));
     auto to = from;
@@ -588,7 +608,6 @@ const Printing *Store::printing(const QString &id, const QString &name)
         ++to;
     // The lines of the Id, in file order: without a name the first counts,
     // with one the last line of that name.
-    const QByteArrayView wanted(key);
     if (name.isEmpty()) {
         for (auto it = from; it != to; ++it)
             if (d.idOfLine(it->second) == wanted)

@@ -206,15 +206,27 @@ void TestCardFacts::printingsAndLegalityMadeWhenAsked()
     QVERIFY(s.hasLegality());
 
     // Without a name the first line of the Id; with one the last of that name.
-    QCOMPARE(s.printing(QStringLiteral("27165"))->name, QStringLiteral("Fire"));
-    QCOMPARE(s.printing(QStringLiteral("27165"))->setCode, QStringLiteral("APC"));
-    QCOMPARE(s.printing(QStringLiteral("27165"), QStringLiteral("Ice"))->number, QStringLiteral("128c"));
-    QCOMPARE(s.printing(QStringLiteral("191089"))->number, QStringLiteral("146"));
-    QVERIFY(!s.printing(QStringLiteral("9")));
-    QVERIFY(!s.printing(QStringLiteral("2716")));
-    QVERIFY(!s.printing(QStringLiteral("27165"), QStringLiteral("Heat")));
-    // The field after the seventh is no part of the layout.
-    QCOMPARE(s.printing(QStringLiteral("27165"), QStringLiteral("Ice"))->layout, QStringLiteral("split"));
+    // The field after the seventh is no part of the layout. The first few
+    // questions of a store pass over the lines, later ones use its index:
+    // each question is asked of a fresh store and of one past those few.
+    const QList<QPair<QStringList, QString>> questions = {
+        {{"27165", ""}, "Fire APC 128a split"},      {{"27165", "Ice"}, "Ice APC 128c split"},
+        {{"191089", ""}, "Lightning Bolt M10 146 normal"}, {{"9", ""}, "none"},
+        {{"2716", ""}, "none"},                       {{"27165", "Heat"}, "none"},
+        {{"191089", "Lightning Bolt"}, "Lightning Bolt M11 149 normal"},
+    };
+    const auto answer = [](Store &st, const QStringList &q) {
+        const Printing *p = st.printing(q[0], q[1]);
+        return p ? QStringList{p->name, p->setCode, p->number, p->layout}.join(' ') : QStringLiteral("none");
+    };
+    for (int i = 0; i < 5; ++i)
+        answer(s, {QStringLiteral("1"), QString()});
+    for (const auto &q : questions) {
+        Store fresh;
+        fresh.setFolder(dir.path());
+        QCOMPARE(answer(fresh, q.first), q.second);
+        QCOMPARE(answer(s, q.first), q.second);
+    }
 
     QCOMPARE(s.idOf(QStringLiteral("apc"), QStringLiteral("128b")), QStringLiteral("27165"));
     QCOMPARE(s.idOf(QStringLiteral("M11"), QStringLiteral("149")), QStringLiteral("191089"));
