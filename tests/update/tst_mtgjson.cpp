@@ -88,6 +88,18 @@ QMap<QString, QByteArray> snapshot(const QString &dir)
     return m;
 }
 
+// A data root in a temporary folder, and imports of data into it.
+struct ImportRoot {
+    QTemporaryDir dir;
+    QString root = dir.filePath(QStringLiteral("root"));
+    QString db = root + QStringLiteral("/MagicDB");
+    ImportRoot() { QDir().mkpath(root); }
+    MtgJson::Report import(const QByteArray &json)
+    {
+        return MtgJson::importFiles({writeJson(dir, QStringLiteral("d.json"), json)}, root);
+    }
+};
+
 std::vector<TKaart> readSet(const QString &root, const QString &fileForm)
 {
     CardTable t;
@@ -690,13 +702,9 @@ void TestMtgJson::cardIndex()
 // an earlier import gave it.
 void TestMtgJson::indexKeepsEarlierImports()
 {
-    QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("root"));
-    const QString db = root + QStringLiteral("/MagicDB");
-    QDir().mkpath(root);
-    auto import = [&](const QByteArray &json) {
-        return MtgJson::importFiles({writeJson(dir, QStringLiteral("d.json"), json)}, root);
-    };
+    ImportRoot r0;
+    const QString &db = r0.db;
+    auto import = [&r0](const QByteArray &json) { return r0.import(json); };
     QVERIFY(import(allPrintings({{"XSN", set("XSN", "Sample Expansion",
                                              {card("1", "Old Sample", "{1}", "Artifact",
                                                    "\"number\": \"5\", \"legalities\": {\"modern\": \"Legal\"}")},
@@ -739,13 +747,9 @@ void TestMtgJson::indexKeepsEarlierImports()
 // A set of the program's own keeps its file whatever the data calls it.
 void TestMtgJson::setRenamedByTheData()
 {
-    QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("root"));
-    const QString db = root + QStringLiteral("/MagicDB");
-    QDir().mkpath(root);
-    auto import = [&](const QByteArray &json) {
-        return MtgJson::importFiles({writeJson(dir, QStringLiteral("d.json"), json)}, root);
-    };
+    ImportRoot r0;
+    const QString &db = r0.db;
+    auto import = [&r0](const QByteArray &json) { return r0.import(json); };
     QVERIFY(import(allPrintings({{"XSN", set("XSN", "Sample Expansion", {card("1", "Old Sample", "{1}", "Artifact")})},
                                  {"XSO", set("XSO", "Other Sample", {card("5", "Other", "{U}", "Instant")})},
                                  {"LEA", set("LEA", "Limited Edition Alpha", {card("2", "A", "{W}", "Instant")})}}))
