@@ -799,7 +799,8 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
             || !QFileInfo::exists(dir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml")))
             continue;
         if (data.byCode.contains(s.code)) {
-            if (s.listIndex < 0 && !s.code.isEmpty())
+            // Never a file of the program's own sets, whatever an index says.
+            if (s.listIndex < 0 && !s.code.isEmpty() && !SetList::fileForms().contains(s.fileForm))
                 superseded << s.fileForm;
             continue;
         }

@@ -755,6 +755,13 @@ void TestMtgJson::setRenamedByTheData()
                                  {"LEA", set("LEA", "Limited Edition Alpha", {card("2", "A", "{W}", "Instant")})}}))
                 .ok);
     QVERIFY(QFile::exists(db + QStringLiteral("/Sample_Expansion.xml")));
+    // An index line that gives the code a file of the program's own sets
+    // (written by hand, or by a damaged tool): that file is never removed.
+    QFile::copy(db + QStringLiteral("/Other_Sample.xml"), db + QStringLiteral("/Mirage.xml"));
+    QFile idx(db + QStringLiteral("/sets.idx"));
+    QVERIFY(idx.open(QIODevice::Append));
+    idx.write("XSN\tOdd Sample\t\texpansion\t1\tMirage\n");
+    idx.close();
     const MtgJson::Report r = import(allPrintings({
         {"XSN", set("XSN", "Sample Expansion Remastered", {card("1", "Old Sample", "{1}", "Artifact")})},
         {"LEA", set("LEA", "Alpha", {card("2", "A", "{W}", "Instant")})}}));
@@ -766,6 +773,7 @@ void TestMtgJson::setRenamedByTheData()
     QVERIFY(QFile::exists(db + QStringLiteral("/Sample_Expansion_Remastered.xml")));
     QVERIFY(QFile::exists(db + QStringLiteral("/Other_Sample.xml")));   // not in the data: kept
     QVERIFY(QFile::exists(db + QStringLiteral("/Limited_Edition_Alpha.xml")));
+    QVERIFY(QFile::exists(db + QStringLiteral("/Mirage.xml")));
 
     CardTable t;
     TKaart k;
@@ -774,7 +782,9 @@ void TestMtgJson::setRenamedByTheData()
     for (const TKaart &c : t)
         ids << c.Id + QLatin1Char(' ') + c.Edition;
     ids.sort();
-    QCOMPARE(ids, (QStringList{"1 Sample Expansion Remastered", "2 Limited Edition Alpha", "5 Other Sample"}));
+    // Mirage.xml holds the copy of Other Sample's card.
+    QCOMPARE(ids, (QStringList{"1 Sample Expansion Remastered", "2 Limited Edition Alpha", "5 Other Sample",
+                               "5 Other Sample"}));
 }
 
 void TestMtgJson::nothingToImport_data()
