@@ -793,14 +793,19 @@ Report importFiles(const QStringList &jsonFiles, const QString &dataRoot, const 
     // (MTGJSON renames sets now and then) gets its new file; its old one
     // goes once every new file is in place, or its cards would be read twice.
     QStringList superseded;
+    QHash<QString, int> codesOfFile;   // file form -> the number of sets the index gives it
+    for (const CardFacts::SetInfo &s : before.sets())
+        ++codesOfFile[s.fileForm];
     for (const CardFacts::SetInfo &s : before.sets()) {
         const bool indexed = s.released.isValid() || !s.type.isEmpty() || s.cards > 0 || s.listIndex < 0;
         if (!indexed || writtenForms.contains(s.fileForm)
             || !QFileInfo::exists(dir + QLatin1Char('/') + s.fileForm + QStringLiteral(".xml")))
             continue;
         if (data.byCode.contains(s.code)) {
-            // Never a file of the program's own sets, whatever an index says.
-            if (s.listIndex < 0 && !s.code.isEmpty() && !SetList::fileForms().contains(s.fileForm))
+            // Never a file of the program's own sets, nor one the index also
+            // gives another set, whatever a damaged index says.
+            if (s.listIndex < 0 && !s.code.isEmpty() && !SetList::fileForms().contains(s.fileForm)
+                && codesOfFile.value(s.fileForm) == 1)
                 superseded << s.fileForm;
             continue;
         }

@@ -755,12 +755,14 @@ void TestMtgJson::setRenamedByTheData()
                                  {"LEA", set("LEA", "Limited Edition Alpha", {card("2", "A", "{W}", "Instant")})}}))
                 .ok);
     QVERIFY(QFile::exists(db + QStringLiteral("/Sample_Expansion.xml")));
-    // An index line that gives the code a file of the program's own sets
-    // (written by hand, or by a damaged tool): that file is never removed.
+    // Index lines that give the code a file of the program's own sets or of
+    // another set (written by hand, or by a damaged tool): such files are
+    // never removed.
     QFile::copy(db + QStringLiteral("/Other_Sample.xml"), db + QStringLiteral("/Mirage.xml"));
     QFile idx(db + QStringLiteral("/sets.idx"));
     QVERIFY(idx.open(QIODevice::Append));
-    idx.write("XSN\tOdd Sample\t\texpansion\t1\tMirage\n");
+    idx.write("XSN\tOdd Sample\t\texpansion\t1\tMirage\n"
+              "XSN\tOdder Sample\t\texpansion\t1\tOther_Sample\n");
     idx.close();
     const MtgJson::Report r = import(allPrintings({
         {"XSN", set("XSN", "Sample Expansion Remastered", {card("1", "Old Sample", "{1}", "Artifact")})},
